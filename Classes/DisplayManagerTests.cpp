@@ -15,6 +15,8 @@
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -481,6 +483,82 @@ TEST_F(DisplayManagerTest, AnExternalMetalDisplayGetsARecordAndIsPresentedWithTh
     MemoryFree(device, kMemGfxDevice);
     SetHeadlessMetalDisplayBuilder(nullptr);
     SetSelectedRenderingAPI(0);
+    mtl::ResetMetalLayerForTests();
+    DorodResetMetalShellForTests();
+    mtl::SetMetalProfile(mtl::MetalProfile());
+}
+// Behind the render thread the external Metal display is made on the main
+// thread while the render thread runs the frames (the displays' frame start,
+// present and end), a resolution request is applied after a present there,
+// and a disconnect takes it out of the frames and down.
+TEST_F(DisplayManagerTest, AnExternalMetalDisplayComesAndGoesWhileTheRenderThreadPresents)
+{
+    StartEngineClassesForTests();
+    mtl::MetalProfile profile;
+    profile.hasDevice = true;
+    profile.featureSets = mtl::FeatureSetsOfFamily(3);
+    mtl::SetMetalProfile(profile);
+    SetSelectedRenderingAPI(4);
+    mtl::AutoreleasePool pool;
+    InstallGfxDeviceFactoryMetal();
+    GfxThreadingInputs inputs;
+    inputs.modeOverride = 1;
+    inputs.renderer = kGfxRendererMetal;
+    InstallGfxDeviceClientFactory();
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, DecideGfxThreadingMode(inputs).creationFlags);
+    ASSERT_NE(device, nullptr);
+    auto* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->GetWorker() != nullptr && client->GetWorker()->HasThread());
+    SetGfxDevice(device);
+    device->AcquireThreadOwnership();
+    InitRenderingMTL();
+    device->ReleaseThreadOwnership();
+    SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
+    ASSERT_TRUE(HeadlessMetalBuildBackBuffer());
+    LogCapture log;
+    auto runFrames = [&](int frames) {
+        for (int i = 0; i < frames; ++i)
+            device->PresentBackBuffer();
+        // The render thread has run them once the device comes back.
+        device->AcquireThreadOwnership();
+        device->ReleaseThreadOwnership();
+    };
+
+    runFrames(2);
+    HeadlessScreen* external = HeadlessConnectScreen(96, 40, 1.0f);
+    int32_t width = 0, height = 0;
+    DorodGetRenderingBufferSize(external, &width, &height);
+    EXPECT_EQ(width, 96);
+    DisplayConnection* connection = DisplayManager::Instance().Display(external);
+    ASSERT_NE(connection, nullptr);
+    DorodDisplaySurfaceMTL* surface = connection->SurfaceMTL();
+    ASSERT_NE(surface, nullptr);
+    runFrames(3);
+    connection->RequestRenderingResolution(48.0f, 20.0f);
+    runFrames(2);
+    EXPECT_FALSE(connection->NeedRecreateSurface());
+    EXPECT_EQ(surface->targetWidth, 48u);
+    EXPECT_NE(surface->targetColorRT, nullptr);
+    device->PresentBackBuffer();
+    ASSERT_TRUE(HeadlessDisconnectScreen(1));
+    EXPECT_EQ(DisplayManager::Instance().Display(external), nullptr);
+    runFrames(2);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_TRUE(g_DisplayManagerFailures.empty());
+
+    DorodDestroyDisplaySurfaces();
+    DorodUninstallDisplayManager();
+    SetGfxDevice(nullptr);
+    device->~GfxDevice();
+    MemoryFree(device, kMemGfxDevice);
+    SetRealGfxDevice(nullptr);
+    SetGfxDeviceClientFactory(nullptr);
+    SetGfxDeviceCreationMode(0);
+    RemoveGfxDeviceFactoryMetal();
+    SetHeadlessMetalDisplayBuilder(nullptr);
+    SetSelectedRenderingAPI(0);
+    mtl::WaitUntilGpuIdle();
     mtl::ResetMetalLayerForTests();
     DorodResetMetalShellForTests();
     mtl::SetMetalProfile(mtl::MetalProfile());
