@@ -158,8 +158,8 @@ struct LayoutBenchRequired
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry_o* e = entries->At(i);
-            if (IsGroup(e))
-                Measure<H>(static_cast<GUILayoutGroup_o*>(e));
+            if (IsGroup(e)) [[unlikely]]
+                MeasureGroup<H>(static_cast<GUILayoutGroup_o*>(e));
             const float lo = H ? e->minWidth : e->minHeight;
             const float hi = H ? e->maxWidth : e->maxHeight;
             stretch += H ? e->stretchWidth : e->stretchHeight;
@@ -244,8 +244,20 @@ struct LayoutBenchRequired
             e->rect.m_YMin = position;
             e->rect.m_Height = size;
         }
-        if (IsGroup(e))
-            PlaceChildren<H>(static_cast<DorodEngine::GUILayoutGroup_o*>(e), position, size);
+        if (IsGroup(e)) [[unlikely]]
+            PlaceGroup<H>(static_cast<DorodEngine::GUILayoutGroup_o*>(e), position, size);
+    }
+    // The calls into a child group, out of the walk's line so that its sums
+    // stay in registers past entries.
+    template <bool H>
+    [[gnu::noinline]] void MeasureGroup(DorodEngine::GUILayoutGroup_o* g)
+    {
+        Measure<H>(g);
+    }
+    template <bool H>
+    [[gnu::noinline]] void PlaceGroup(DorodEngine::GUILayoutGroup_o* g, float position, float size)
+    {
+        PlaceChildren<H>(g, position, size);
     }
 
     template <bool H>

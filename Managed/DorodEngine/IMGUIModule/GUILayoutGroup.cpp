@@ -208,15 +208,25 @@ struct GUILayoutPassKinds
     {
         // A plain entry's sides are its style's margin, a plain group's its
         // own margin.
-        if (e->klass == plainEntry || e->klass == plainGroup)
+        if (e->klass == plainEntry || e->klass == plainGroup) [[likely]]
             return {e->m_MarginLeft, e->m_MarginRight, e->m_MarginTop, e->m_MarginBottom};
+        return OtherSides(e);
+    }
+    [[gnu::noinline]] static GUILayoutSides OtherSides(GUILayoutEntry_o* e)
+    {
         return GUILayoutSidesOf(GUILayoutEntryMargin(e));
     }
 
     void Measure(GUILayoutEntry_o* e, bool horizontal) const
     {
-        if (e->klass == plainEntry)
+        if (e->klass == plainEntry) [[likely]]
             return;
+        MeasureOther(e, horizontal, plainGroup);
+    }
+    // A group or an entry of a derived class, kept out of the walk's line so
+    // that its sums stay in registers past plain entries.
+    [[gnu::noinline]] static void MeasureOther(GUILayoutEntry_o* e, bool horizontal, vo::ClassInfo* plainGroup)
+    {
         if (e->klass == plainGroup)
         {
             auto* group = static_cast<GUILayoutGroup_o*>(e);
@@ -227,7 +237,7 @@ struct GUILayoutPassKinds
 
     void Place(GUILayoutEntry_o* e, bool horizontal, float position, float size) const
     {
-        if (e->klass == plainEntry)
+        if (e->klass == plainEntry) [[likely]]
         {
             if (horizontal)
             {
@@ -241,6 +251,13 @@ struct GUILayoutPassKinds
             }
             return;
         }
+        PlaceOther(e, horizontal, position, size, plainGroup);
+    }
+    // A group or an entry of a derived class, out of the walk's line as for
+    // measuring.
+    [[gnu::noinline]] static void PlaceOther(GUILayoutEntry_o* e, bool horizontal, float position, float size,
+                                             vo::ClassInfo* plainGroup)
+    {
         if (e->klass == plainGroup)
         {
             auto* group = static_cast<GUILayoutGroup_o*>(e);
@@ -305,11 +322,11 @@ template <const GUILayoutAxis& axis>
 void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
 {
     GUIStyle_o* style = group->get_style();
-    const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
     GUILayoutEntryList* entries = group->entries;
     const int32_t count = entries->Count();
     if (count == 0)
     {
+        const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
         group->*axis.maxSize = group->*axis.minSize = float(padding.*axis.lead + padding.*axis.trail);
         return;
     }
@@ -406,6 +423,8 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
     }
     else
     {
+        // The padding counts only for a group that does not adopt.
+        const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
         leadPadding = float(std::max(padding.*axis.lead, outerLead));
         trailPadding = float(std::max(padding.*axis.trail, outerTrail));
     }
