@@ -164,7 +164,8 @@ void DorodAppController::showGameUI()
     if (m_RootController != nullptr)
     {
         checkOrientationRequest();
-        recreateRenderingSurfaceIfNeeded();
+        if (m_DorodView != nullptr)
+            m_DorodView->recreateRenderingSurfaceIfNeeded();
         if (m_RootView != nullptr && m_Window != nullptr)
             m_RootView->addToView(m_Window.get());
         if (m_Window != nullptr)

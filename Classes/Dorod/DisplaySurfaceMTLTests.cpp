@@ -5,6 +5,8 @@
 
 #include "Classes/Dorod/CVTextureCache.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/DorodAppController.h"
+#include "Classes/UI/DorodView.h"
 #include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
@@ -527,14 +529,32 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
     EXPECT_EQ(backBuffer->drawableSource, main);
     EXPECT_EQ(backBuffer->width, 640);
 
+    // The rendering view checks the record as the shell's frame does; a
+    // rebuild that made new surfaces fills them in one unshown frame.
+    const DorodShellState savedState = GetDorodShellState();
+    static int s_Fills = 0;
+    DorodViewSurfaceSeams seams;
+    seams.runOneFrame = [] { ++s_Fills; };
+    SetDorodViewSurfaceSeams(&seams);
+    GetDorodShellState().renderingReady = true;
+    GetDorodShellState().shellReady = true;
+    DorodView view(DorodRect{0, 0, static_cast<double>(main->systemWidth), static_cast<double>(main->systemHeight)},
+                   1.0);
+    const auto rebuilds = [&view] {
+        const int before = s_Fills;
+        view.recreateRenderingSurfaceIfNeeded();
+        return s_Fills != before;
+    };
+    EXPECT_FALSE(rebuilds());
+
     DorodRequestScreenResolution(320, 240);
-    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_FALSE(rebuilds());
     EXPECT_EQ(main->targetWidth, 640u);
     // The command line is kept by pointer.
     static const char* const argv[] = {"dorod-player", "-metal-display-targets"};
     SetupArgv(2, argv);
-    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
-    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_TRUE(rebuilds());
+    EXPECT_FALSE(rebuilds());
     EXPECT_EQ(main->targetWidth, 320u);
     ASSERT_NE(main->targetColorRT, nullptr);
     EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
@@ -544,6 +564,9 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
     DorodRequestScreenResolution(0, 0);
     static const char* const plain[] = {"dorod-player"};
     SetupArgv(1, plain);
+    SetDorodViewSurfaceSeams(nullptr);
+    GetDorodShellState() = savedState;
+    ResetDorodScreenState();
     DorodDestroyDisplaySurfaces();
     EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), nullptr);
     EXPECT_EQ(DorodGetMainScreenSurface(), nullptr);
