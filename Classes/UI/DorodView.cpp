@@ -10,6 +10,8 @@
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
 
+#include <algorithm>
+
 namespace
 {
 const DorodViewSurfaceSeams* g_DorodViewSeams = nullptr;
@@ -80,6 +82,18 @@ void DorodView::layoutSubviews()
     if (m_SurfaceWidth != boundsWidth || m_SurfaceHeight != boundsHeight)
         m_ShouldRecreateView = true;
     onUpdateSurfaceSize(boundsWidth, boundsHeight);
+    // The subviews that respond hear of the layout once the new size is
+    // reported. One may add or remove views as it hears: only those still
+    // in the list when their turn comes are told.
+    const std::vector<HeadlessView*> listed = subviews();
+    for (HeadlessView* subview : listed)
+    {
+        const std::vector<HeadlessView*>& now = subviews();
+        if (std::find(now.begin(), now.end(), subview) == now.end())
+            continue;
+        if (auto* responder = dynamic_cast<DorodViewLayoutResponder*>(subview))
+            responder->onDorodUpdateViewLayout();
+    }
 }
 
 void DorodView::safeAreaInsetsDidChange()

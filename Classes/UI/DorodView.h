@@ -14,6 +14,16 @@
 struct DorodDisplaySurfaceBase;
 struct RenderingSurfaceParams;
 
+// What a view added to the rendering view derives from to respond to
+// onDorodUpdateViewLayout: told at each layout of the rendering view, once
+// the view has reported its new size.
+class DorodViewLayoutResponder
+{
+public:
+    virtual ~DorodViewLayoutResponder() = default;
+    virtual void onDorodUpdateViewLayout() = 0;
+};
+
 // UIAccessibilityTraitAllowsDirectInteraction.
 constexpr uint64_t kDorodAccessibilityTraitAllowsDirectInteraction = 1ull << 13;
 
@@ -36,7 +46,8 @@ public:
     // manager, which answers the orientation to keep, then the safe area.
     void onUpdateSurfaceSize(double width, double height);
     // A size other than the last reported one marks the surface for a
-    // rebuild; the bounds' size is reported.
+    // rebuild; the bounds' size is reported, then the subviews that are
+    // DorodViewLayoutResponders are told (onDorodUpdateViewLayout).
     void layoutSubviews();
     void safeAreaInsetsDidChange();
     // Interface orientations (1..4; from 0 when there was none).

@@ -117,6 +117,66 @@ TEST_F(DorodViewTest, OnlyALayoutWithAnotherSizeMarksTheSurfaceForARebuild)
     EXPECT_FALSE(view.shouldRecreateView());
 }
 
+// A subview that responds to the layout notice records the rendering
+// size it finds when told.
+std::vector<std::string> g_LayoutHeard;
+class LayoutListeningView : public HeadlessView, public DorodViewLayoutResponder
+{
+public:
+    explicit LayoutListeningView(const char* name) : m_Name(name) {}
+    void (*onHeard)() = nullptr;
+    void onDorodUpdateViewLayout() override
+    {
+        int32_t width = 0, height = 0;
+        DorodGetRenderingResolution(&width, &height);
+        g_LayoutHeard.push_back(m_Name + " " + std::to_string(width) + "x" + std::to_string(height));
+        if (onHeard != nullptr)
+            onHeard();
+    }
+
+private:
+    std::string m_Name;
+};
+LayoutListeningView* g_LayoutSecond = nullptr;
+
+// The responding subviews hear of each layout in the order added, after the
+// new size was reported; a plain subview, one removed and one taken out by
+// an earlier one as it hears are passed over; the lists follow a move and a
+// parent that goes.
+TEST_F(DorodViewTest, RespondingSubviewsHearOfEachLayoutAfterTheNewSize)
+{
+    DorodView view(DorodRect{0, 0, 320, 568}, 2.0);
+    LayoutListeningView first("first"), second("second"), removed("removed");
+    HeadlessView plain;
+    first.addToView(&view);
+    plain.addToView(&view);
+    removed.addToView(&view);
+    second.addToView(&view);
+    removed.removeFromSuperview();
+    EXPECT_EQ(removed.superview(), nullptr);
+    g_LayoutHeard.clear();
+    view.setFrame(DorodRect{0, 0, 568, 320});
+    view.layoutSubviews();
+    EXPECT_EQ(g_LayoutHeard, (std::vector<std::string>{"first 1136x640", "second 1136x640"}));
+
+    g_LayoutSecond = &second;
+    first.onHeard = [] { g_LayoutSecond->removeFromSuperview(); };
+    g_LayoutHeard.clear();
+    view.layoutSubviews();
+    EXPECT_EQ(g_LayoutHeard, std::vector<std::string>{"first 1136x640"});
+    EXPECT_EQ(view.subviews(), (std::vector<HeadlessView*>{&first, &plain}));
+
+    auto other = std::make_unique<DorodView>(DorodRect{0, 0, 100, 100}, 1.0);
+    first.addToView(other.get());
+    EXPECT_EQ(view.subviews(), std::vector<HeadlessView*>{&plain});
+    EXPECT_EQ(other->subviews(), std::vector<HeadlessView*>{&first});
+    other.reset();
+    EXPECT_EQ(first.superview(), nullptr);
+    g_LayoutHeard.clear();
+    view.layoutSubviews();
+    EXPECT_EQ(g_LayoutHeard, std::vector<std::string>{});
+}
+
 // Each row: the content orientation, the interface's turn (from, to) and
 // the content orientation after it; a turn from 0 sets the orientation.
 TEST_F(DorodViewTest, TheContentTurnsByTheInterfacesStep)
