@@ -89,7 +89,15 @@ DorodRect DorodRectUnion(const DorodRect& a, const DorodRect& b)
     return DorodRect{left, top, right - left, bottom - top};
 }
 
-HeadlessView::~HeadlessView() = default;
+HeadlessView::~HeadlessView()
+{
+    removeFromSuperview();
+    for (HeadlessView* subview : m_Subviews)
+    {
+        subview->m_ListedIn = nullptr;
+        subview->m_Superview = nullptr;
+    }
+}
 
 void HeadlessView::setFrame(const DorodRect& frame)
 {
@@ -101,7 +109,29 @@ void HeadlessView::setFrame(const DorodRect& frame)
 
 void HeadlessView::addToView(UIView* parent)
 {
+    removeFromSuperview();
     m_Superview = parent;
+}
+
+void HeadlessView::addToView(HeadlessView* parent)
+{
+    removeFromSuperview();
+    m_Superview = parent;
+    if (parent == nullptr || parent == this)
+        return;
+    m_ListedIn = parent;
+    parent->m_Subviews.push_back(this);
+}
+
+void HeadlessView::removeFromSuperview()
+{
+    if (m_ListedIn != nullptr)
+    {
+        std::vector<HeadlessView*>& list = m_ListedIn->m_Subviews;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        m_ListedIn = nullptr;
+    }
+    m_Superview = nullptr;
 }
 
 std::unique_ptr<HeadlessView> HeadlessView::snapshotViewAfterScreenUpdates(bool afterUpdates) const

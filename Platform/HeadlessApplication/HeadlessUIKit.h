@@ -64,7 +64,12 @@ public:
     DorodAffineTransform transform;
     UIView* superview() const { return m_Superview; }
     void addToView(UIView* parent);
-    void removeFromSuperview() { m_Superview = nullptr; }
+    // Added to a stand-in view, this one is in its list of subviews (last)
+    // until it is removed or either view goes.
+    void addToView(HeadlessView* parent);
+    void removeFromSuperview();
+    // The stand-in views added to this one, in the order added (not owned).
+    const std::vector<HeadlessView*>& subviews() const { return m_Subviews; }
 
     // snapshotViewAfterScreenUpdates: a new view of this one's frame standing
     // for its picture (the stand-in keeps no pixels).
@@ -84,6 +89,8 @@ public:
 private:
     DorodRect m_Frame;
     UIView* m_Superview = nullptr;
+    HeadlessView* m_ListedIn = nullptr;
+    std::vector<HeadlessView*> m_Subviews;
 };
 
 class UIToolbar;
