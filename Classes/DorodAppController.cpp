@@ -83,10 +83,17 @@ void DorodUpdatePresentHold()
     DorodSetPresentsHeld(g_AppShellState.suppressPresent || g_AppShellState.framesHalted);
 }
 
+// The game view is the shared controller's rendering view once it has one.
+static UIView* DorodControllerGLView()
+{
+    return SharedAppController != nullptr ? SharedAppController->dorodView() : nullptr;
+}
+
 DorodAppController::DorodAppController(uint32_t deprecatedOverrides)
 {
     SharedAppController = this;
     SetDorodForceAutorotateRefresh(&DorodForceAutorotateRefresh);
+    SetHeadlessGLViewSource(&DorodControllerGLView);
     // Each is reported on its own: a subclass may carry several.
     if (deprecatedOverrides & kOverridesCreateDorodViewImpl)
         HeadlessHandleFailure("-[DorodAppController init]", kAppControllerFile, __LINE__,

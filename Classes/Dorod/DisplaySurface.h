@@ -450,13 +450,18 @@ DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES();
 bool DorodBuildMainDisplayAtDeviceStart();
 // The displays beside the main one (the display manager's; null: none):
 // presented after the main display each frame, and their engine surfaces
-// destroyed with the main display's. Kept by pointer.
+// destroyed with the main display's; on Metal their frames start and end
+// after the main display's too (where the device presents). Kept by
+// pointer.
 struct DorodOtherDisplaysHooks
 {
     void (*present)() = nullptr;
     void (*destroyEngineSurfaces)() = nullptr;
+    void (*startFrames)() = nullptr;
+    void (*endFrames)() = nullptr;
 };
 void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks);
+const DorodOtherDisplaysHooks* DorodGetOtherDisplaysHooks();
 // What the main display tells the shell's render delegate (each null:
 // nobody). Once the device is ready: mainDisplayInited with the record,
 // before its first rebuild; then around every rebuild, beforeRecreate with
@@ -483,9 +488,8 @@ RenderingSurfaceParams DorodMainDisplayParamsFromSettings();
 bool DorodMainDisplayDiffersFromSettings(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params);
 // The main display's Metal record behind the headless display: the builder
 // the player installs (SetHeadlessMetalDisplayBuilder). Made when the device
-// starts at the screen's size; the settings' MSAA count and rendering size
-// only with "-metal-display-targets" (the recording layer does not draw the
-// final copy). Its frame cycle runs through the shell's display frame hooks.
+// starts at the screen's size with the settings' MSAA count and rendering
+// size. Its frame cycle runs through the shell's display frame hooks.
 const HeadlessMetalDisplayBuilder& DorodMainDisplayMTLBuilder();
 DorodDisplaySurfaceMTL* DorodGetMainDisplaySurfaceMTL();
 // Releases the main display's Metal record (DorodDestroyDisplaySurfaces does

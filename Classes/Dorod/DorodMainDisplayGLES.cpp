@@ -14,11 +14,14 @@
 
 #include <GLES3/gl3.h>
 
+#include <atomic>
+
 namespace
 {
 DorodDisplaySurfaceGLES* g_MainDisplaySurface = nullptr;
 const DorodMainDisplayRenderHooks* g_MainDisplayRenderHooks = nullptr;
-const DorodOtherDisplaysHooks* g_OtherDisplaysHooks = nullptr;
+// Set on the main thread, read where the device presents.
+std::atomic<const DorodOtherDisplaysHooks*> g_OtherDisplaysHooks{nullptr};
 
 void MainDisplayBeforeRecreate(RenderingSurfaceParams& params)
 {
@@ -126,8 +129,9 @@ void PresentMainDisplayGLES()
         return;
     PreparePresentGLES(*g_MainDisplaySurface);
     PresentGLES(*g_MainDisplaySurface);
-    if (g_OtherDisplaysHooks != nullptr && g_OtherDisplaysHooks->present != nullptr)
-        g_OtherDisplaysHooks->present();
+    const DorodOtherDisplaysHooks* others = DorodGetOtherDisplaysHooks();
+    if (others != nullptr && others->present != nullptr)
+        others->present();
 }
 
 // The device exists and no shell controller took the notice: the same steps
@@ -211,8 +215,9 @@ DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES()
 void DorodDestroyDisplaySurfaces()
 {
     DorodDestroyMainDisplayMTL();
-    if (g_OtherDisplaysHooks != nullptr && g_OtherDisplaysHooks->destroyEngineSurfaces != nullptr)
-        g_OtherDisplaysHooks->destroyEngineSurfaces();
+    const DorodOtherDisplaysHooks* others = DorodGetOtherDisplaysHooks();
+    if (others != nullptr && others->destroyEngineSurfaces != nullptr)
+        others->destroyEngineSurfaces();
     if (g_MainDisplaySurface == nullptr)
         return;
     MainDisplayDeviceWindow window;
@@ -274,7 +279,12 @@ RenderingSurfaceParams DorodMainDisplayWantedParams()
 
 void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks)
 {
-    g_OtherDisplaysHooks = hooks;
+    g_OtherDisplaysHooks.store(hooks, std::memory_order_release);
+}
+
+const DorodOtherDisplaysHooks* DorodGetOtherDisplaysHooks()
+{
+    return g_OtherDisplaysHooks.load(std::memory_order_acquire);
 }
 
 void SetDorodMainDisplayRenderHooks(const DorodMainDisplayRenderHooks* hooks)

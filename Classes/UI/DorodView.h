@@ -77,10 +77,10 @@ public:
 
     // UIKit's touch callbacks: the touches and the event go to the touch
     // input as they are.
-    void touchesBegan(const std::vector<UITouchRef>& touches, const UIEvent& event);
-    void touchesMoved(const std::vector<UITouchRef>& touches, const UIEvent& event);
-    void touchesEnded(const std::vector<UITouchRef>& touches, const UIEvent& event);
-    void touchesCancelled(const std::vector<UITouchRef>& touches, const UIEvent& event);
+    void touchesBegan(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
+    void touchesMoved(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
+    void touchesEnded(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
+    void touchesCancelled(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
 
 private:
     int32_t m_CurOrientation = 0;

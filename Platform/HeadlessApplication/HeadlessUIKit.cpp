@@ -19,6 +19,7 @@ namespace
 {
 HeadlessTextInput* g_HeadlessFirstResponder = nullptr;
 UIView* g_HeadlessGLView = nullptr;
+UIView* (*g_HeadlessGLViewSource)() = nullptr;
 DorodRect g_HeadlessKeyboardFrame{0.0, 352.0, 320.0, 216.0};
 
 // The UTF-16 length of UTF-8 text: a unit for each lead byte, two for a
@@ -264,7 +265,20 @@ bool UIToolbar::tapSystemItem(int64_t systemItem)
 
 UIView* DorodGetGLView()
 {
+    if (g_HeadlessGLViewSource != nullptr)
+        if (UIView* view = g_HeadlessGLViewSource())
+            return view;
     return g_HeadlessGLView;
+}
+
+UIView* HeadlessGLViewSetHere()
+{
+    return g_HeadlessGLView;
+}
+
+void SetHeadlessGLViewSource(UIView* (*source)())
+{
+    g_HeadlessGLViewSource = source;
 }
 
 void SetHeadlessGLView(UIView* view)

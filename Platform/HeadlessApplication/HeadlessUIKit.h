@@ -228,12 +228,17 @@ public:
     bool tapSystemItem(int64_t systemItem);
 };
 
-// The game view the shell's views are added to (the headless input's while
-// it lives; tests set their own), or null.
+// The game view: the one the touches of the screen go to and the shell's
+// views are added to. The source's answer while it gives one (the shell's
+// controller installs its rendering view's); else the view set here (the
+// headless input's own while it lives, or a test's), or null.
 UIView* DorodGetGLView();
 // UIKit's UIViewController class, with its own rotation methods.
 HeadlessObjCClass& HeadlessUIViewControllerClass();
 void SetHeadlessGLView(UIView* view);
+// The view set with SetHeadlessGLView, whatever the source answers.
+UIView* HeadlessGLViewSetHere();
+void SetHeadlessGLViewSource(UIView* (*source)());
 
 // The system keyboard's frame while shown, in window points.
 void SetHeadlessKeyboardFrame(const DorodRect& frame);
