@@ -158,6 +158,9 @@ protected:
 TEST_F(ViewHandlingTest, FixedRequestSwapsTheRootWithinTheRequest)
 {
     Launch(1);
+    // The game's start builds the surface before the shell runs: no frame.
+    EXPECT_EQ(g_ViewSurfaceEvents, std::vector<std::string>{"rebuild"});
+    g_ViewSurfaceEvents.clear();
     ASSERT_NE(m_App.rootViewController(), nullptr);
     EXPECT_NE(dynamic_cast<DorodPortraitOnlyViewController*>(m_App.rootViewController()), nullptr);
     EXPECT_EQ(m_App.window()->rootViewController(), m_App.rootViewController());
