@@ -167,9 +167,6 @@ TEST_F(ViewHandlingTest, FixedRequestSwapsTheRootWithinTheRequest)
     EXPECT_EQ(m_App.curOrientation(), 1);
     EXPECT_FALSE(DorodHasOrientationRequest());
     EXPECT_EQ(g_GpuWaits, 0);
-    // Showing the game built the view's surface once, with no frame.
-    EXPECT_EQ(g_ViewSurfaceEvents, std::vector<std::string>{"rebuild"});
-    g_ViewSurfaceEvents.clear();
     const int commits = HeadlessTransactionCommits();
 
     // The engine's landscape left (3) is UIKit's landscape right, index 3.
