@@ -10,6 +10,7 @@
 #include "Classes/UI/DorodViewController.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
 namespace
@@ -135,7 +136,12 @@ void DorodAppController::createUI()
 {
     // The rendering view and the window, both the main screen's size.
     if (m_DorodView == nullptr)
+    {
         m_DorodView = createDorodView();
+        // The main display draws into the rendering view's layer.
+        if (m_DorodView != nullptr)
+            SetHeadlessGLESMainViewLayer(m_DorodView->sharedLayer());
+    }
     if (m_Window == nullptr)
         m_Window = std::make_unique<UIWindow>(HeadlessMainScreenBounds());
     m_RootController = createRootViewController();
@@ -164,7 +170,10 @@ void DorodAppController::showGameUI()
     if (m_RootController != nullptr)
     {
         checkOrientationRequest();
-        recreateRenderingSurfaceIfNeeded();
+        // The surface is built for the view as the game shows (the shell
+        // is not ready yet: no frame is run into it here).
+        if (m_DorodView != nullptr)
+            m_DorodView->recreateRenderingSurface();
         if (m_RootView != nullptr && m_Window != nullptr)
             m_RootView->addToView(m_Window.get());
         if (m_Window != nullptr)

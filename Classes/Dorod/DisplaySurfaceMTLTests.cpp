@@ -5,6 +5,8 @@
 
 #include "Classes/Dorod/CVTextureCache.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/DorodAppController.h"
+#include "Classes/UI/DorodView.h"
 #include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
@@ -593,10 +595,28 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
     EXPECT_EQ(backBuffer->drawableSource, main);
     EXPECT_EQ(backBuffer->width, 640);
 
+    // The rendering view checks the record as the shell's frame does; a
+    // rebuild that made new surfaces fills them in one unshown frame.
+    const DorodShellState savedState = GetDorodShellState();
+    static int s_Fills = 0;
+    DorodViewSurfaceSeams seams;
+    seams.runOneFrame = [] { ++s_Fills; };
+    SetDorodViewSurfaceSeams(&seams);
+    GetDorodShellState().renderingReady = true;
+    GetDorodShellState().shellReady = true;
+    DorodView view(DorodRect{0, 0, static_cast<double>(main->systemWidth), static_cast<double>(main->systemHeight)},
+                   1.0);
+    const auto rebuilds = [&view] {
+        const int before = s_Fills;
+        view.recreateRenderingSurfaceIfNeeded();
+        return s_Fills != before;
+    };
+    EXPECT_FALSE(rebuilds());
+
     EXPECT_EQ(main->targetWidth, 640u);
     DorodRequestScreenResolution(320, 240);
-    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
-    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_TRUE(rebuilds());
+    EXPECT_FALSE(rebuilds());
     EXPECT_EQ(main->targetWidth, 320u);
     ASSERT_NE(main->targetColorRT, nullptr);
     EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
@@ -604,6 +624,9 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
     EXPECT_EQ(MetalRecordOf(m_Device->GetBackBufferColorSurface())->mainTexture, main->targetColorRT);
 
     DorodRequestScreenResolution(0, 0);
+    SetDorodViewSurfaceSeams(nullptr);
+    GetDorodShellState() = savedState;
+    ResetDorodScreenState();
     DorodDestroyDisplaySurfaces();
     EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), nullptr);
     EXPECT_EQ(DorodGetMainScreenSurface(), nullptr);

@@ -156,7 +156,7 @@ void DorodDestroyMainDisplayMTL()
     DestroyMainDisplayMTL();
 }
 
-bool DorodRecreateMainDisplaySurfaceMTLIfNeeded()
+bool DorodRecreateMainDisplaySurfaceMTL(const RenderingSurfaceParams& params)
 {
     // The record exists only with its engine pair. Its frame's surfaces are
     // the render thread's between hand-overs; the settings it was made with
@@ -164,23 +164,15 @@ bool DorodRecreateMainDisplaySurfaceMTLIfNeeded()
     DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire);
     if (surface == nullptr || GetGfxDevice() == nullptr)
         return false;
-    RenderingSurfaceParams params = MainDisplayParamsMTL();
-    if (!DorodMainDisplayDiffersFromSettings(*surface, params))
-        return false;
     DorodSurfaceRebuild rebuilt;
     {
         // The render thread has run the frames it was given and waits: the
         // record is not in a frame's use while it is rebuilt.
         MainDisplayDeviceWindowMTL window;
-        const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
-        if (hooks != nullptr && hooks->beforeRecreate != nullptr)
-            hooks->beforeRecreate(&params);
         rebuilt = DorodRecreateSurfaceMTL(*surface, static_cast<float>(surface->systemWidth),
                                           static_cast<float>(surface->systemHeight), params);
         if (rebuilt.engine)
             StartFrameRenderingMTL(*surface);
-        if (hooks != nullptr && hooks->afterRecreate != nullptr)
-            hooks->afterRecreate();
     }
     if (rebuilt.engine)
         HeadlessMetalHandOverBackBuffer(surface->dorodColorBuffer, surface->dorodDepthBuffer);
