@@ -8,6 +8,8 @@
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/GLESShellHooks.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
+#include "Classes/UI/DorodView.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/Camera/Camera.h"
@@ -124,15 +126,47 @@ void DisplayConnection::CreateView(bool useForRendering, bool show)
     }
     if (m_HasView)
         return;
+    const DorodRect bounds = {0.0, 0.0, m_Screen->BoundsWidth(), m_Screen->BoundsHeight()};
+    // A window starts hidden.
+    m_Window = std::make_unique<UIWindow>(bounds);
+    m_Window->hidden = true;
+    m_Window->screen = m_Screen;
+    if (useForRendering)
+        m_View = std::make_unique<DorodRenderingView>(bounds);
+    else
+        m_View = std::make_unique<HeadlessView>(bounds);
+    m_View->contentScaleFactor = m_Screen->scale;
     m_ViewRenders = useForRendering;
-    CreateWithWindowAndView(m_Screen->scale, m_Screen->BoundsWidth(), m_Screen->BoundsHeight());
-    if (show)
-        m_WindowVisible = true;
+    // The layer (of the rendering view's class) is made here, over the
+    // view's pixels.
+    const HeadlessLayer& layer = m_View->layer();
+    CreateWithWindowAndView(static_cast<float>(m_View->contentScaleFactor), static_cast<float>(layer.boundsWidth),
+                            static_cast<float>(layer.boundsHeight));
+    if (!show)
+        return;
+    m_View->addToView(m_Window.get());
+    // Shown, but not made key: the key window stays the interface's, where
+    // the keyboard, the web view and the splash screen go (an external key
+    // window would take them to a screen without a controller, and leave no
+    // key window once it is disconnected).
+    m_Window->hidden = false;
+    m_WindowVisible = true;
 }
 
 void DisplayConnection::ShouldShowWindow(bool show)
 {
     m_WindowVisible = show && m_HasWindow;
+    if (m_Window == nullptr)
+        return;
+    m_Window->hidden = !show;
+    m_Window->screen = show ? m_Screen : nullptr;
+}
+
+bool DisplayConnection::WindowVisible() const
+{
+    if (m_Window != nullptr)
+        return !m_Window->hidden && m_Window->screen == m_Screen;
+    return m_WindowVisible;
 }
 
 void DisplayConnection::RequestRenderingResolution(float width, float height)
@@ -181,33 +215,30 @@ DisplayConnection::~DisplayConnection()
         g_DisplayManager->UnlistForFrames(this);
     if (m_Surface != nullptr && m_Surface->api == kDisplayAPIMetal)
     {
-        {
-            // The record's textures and engine surfaces belong to the
-            // device; its frame steps are over once the connection is
-            // unlisted.
-            DisplayDeviceWindow window;
-            DorodReleaseDisplaySurfaceMTL(static_cast<DorodDisplaySurfaceMTL*>(m_Surface));
-        }
-        m_Surface = nullptr;
-    }
-    if (m_MetalLayer != nullptr)
-        m_MetalLayer->Release();
-    m_MetalLayer = nullptr;
-    if (m_Surface == nullptr)
-        return;
-    auto* gles = static_cast<DorodDisplaySurfaceGLES*>(m_Surface);
-    EAGLContext* context = gles->context;
-    EAGLDrawableLayer* layer = gles->layer;
-    {
+        // The record's textures and engine surfaces belong to the device;
+        // its frame steps are over once the connection is unlisted.
         DisplayDeviceWindow window;
-        DestroyDisplaySurfaceGLES(*gles);
+        DorodReleaseDisplaySurfaceMTL(static_cast<DorodDisplaySurfaceMTL*>(m_Surface));
     }
-    DorodFreeDisplaySurface(gles);
+    else if (m_Surface != nullptr)
+    {
+        auto* gles = static_cast<DorodDisplaySurfaceGLES*>(m_Surface);
+        EAGLContext* context = gles->context;
+        {
+            DisplayDeviceWindow window;
+            DestroyDisplaySurfaceGLES(*gles);
+        }
+        DorodFreeDisplaySurface(gles);
+        if (EAGLContext::CurrentContext() == context)
+            EAGLContext::SetCurrentContext(DorodGetMainDisplayContextGLES());
+        EAGLContext::Destroy(context);
+    }
     m_Surface = nullptr;
-    EAGLDrawableLayer::Destroy(layer);
-    if (EAGLContext::CurrentContext() == context)
-        EAGLContext::SetCurrentContext(DorodGetMainDisplayContextGLES());
-    EAGLContext::Destroy(context);
+    // The layer the record drew into, then the view (out of the window) and
+    // the window.
+    m_SurfaceLayer.reset();
+    m_View.reset();
+    m_Window.reset();
 }
 
 bool DisplayConnection::InitRendering()
@@ -227,24 +258,31 @@ bool DisplayConnection::InitRendering()
         m_NoRendering = true;
         return false;
     }
+    // The view's layer, its drawable at the screen's native size.
+    EAGLDrawableLayer* layer = m_View != nullptr ? m_View->layer().eaglLayer() : nullptr;
+    if (layer == nullptr || !layer->SetSize(std::max(1, m_ScreenWidth), std::max(1, m_ScreenHeight)))
+    {
+        LogDisplayManagerError("An external display's view has no OpenGL ES layer to draw into", __LINE__);
+        m_NoRendering = true;
+        return false;
+    }
     // A context of the main one's share group, so that the engine's
     // textures reach it.
     EAGLContext* main = DorodGetMainDisplayContextGLES();
     if (main == nullptr)
         main = DorodGetMainGLESContext();
     EAGLContext* context = EAGLContext::Create(api, main != nullptr ? main->Sharegroup() : nullptr);
-    EAGLDrawableLayer* layer = EAGLDrawableLayer::Create(m_ScreenWidth, m_ScreenHeight);
-    DorodDisplaySurfaceGLES* surface = context != nullptr && layer != nullptr ? DorodAllocDisplaySurfaceGLES(api) : nullptr;
+    DorodDisplaySurfaceGLES* surface = context != nullptr ? DorodAllocDisplaySurfaceGLES(api) : nullptr;
     if (surface == nullptr)
     {
-        LogDisplayManagerError("An external display's context or layer cannot be made", __LINE__);
+        LogDisplayManagerError("An external display's context cannot be made", __LINE__);
         m_NoRendering = true;
-        EAGLDrawableLayer::Destroy(layer);
         EAGLContext::Destroy(context);
         return false;
     }
     surface->context = context;
     surface->layer = layer;
+    m_SurfaceLayer = m_View->sharedLayer();
     m_Surface = surface;
     DisplayManager::Instance().ListForFrames(this);
     return true;
@@ -252,27 +290,33 @@ bool DisplayConnection::InitRendering()
 
 bool DisplayConnection::InitRenderingMTL()
 {
-    // The view's layer at the screen's native size, the device the shell
-    // selected and two queues of it.
+    // The view's layer with drawables of the screen's native size, the
+    // device the shell selected and two queues of it.
     mtl::Device* device = DorodGetMetalDevice();
-    DorodDisplaySurfaceMTL* surface = nullptr;
-    if (device != nullptr)
-    {
-        m_MetalLayer = new mtl::MetalLayer;
-        m_MetalLayer->drawableWidth = static_cast<uint32_t>(std::max(1, m_ScreenWidth));
-        m_MetalLayer->drawableHeight = static_cast<uint32_t>(std::max(1, m_ScreenHeight));
-        surface = DorodAllocDisplaySurfaceMTL(m_MetalLayer, device);
-    }
-    if (surface == nullptr)
+    if (device == nullptr)
     {
         LogDisplayManagerError("An external display's Metal surface cannot be made without a Metal device",
                                __LINE__);
         m_NoRendering = true;
-        if (m_MetalLayer != nullptr)
-            m_MetalLayer->Release();
-        m_MetalLayer = nullptr;
         return false;
     }
+    mtl::MetalLayer* layer = m_View != nullptr ? m_View->layer().metalLayer() : nullptr;
+    if (layer == nullptr)
+    {
+        LogDisplayManagerError("An external display's view has no Metal layer to draw into", __LINE__);
+        m_NoRendering = true;
+        return false;
+    }
+    layer->drawableWidth = static_cast<uint32_t>(std::max(1, m_ScreenWidth));
+    layer->drawableHeight = static_cast<uint32_t>(std::max(1, m_ScreenHeight));
+    DorodDisplaySurfaceMTL* surface = DorodAllocDisplaySurfaceMTL(layer, device);
+    if (surface == nullptr)
+    {
+        LogDisplayManagerError("An external display's Metal surface cannot be made", __LINE__);
+        m_NoRendering = true;
+        return false;
+    }
+    m_SurfaceLayer = m_View->sharedLayer();
     m_Surface = surface;
     DisplayManager::Instance().ListForFrames(this);
     return true;

@@ -4,12 +4,14 @@
 // follows screens being connected and disconnected and hands the engine its
 // display table (DorodDisplayList.h, at most eight handles, the main screen
 // first). The main display's surface is the record the OpenGL ES device
-// builds (DorodGetMainDisplaySurfaceGLES); an external display gets a record
-// of its own (OpenGL ES: a context in the main display's share group over a
-// layer of the screen's native size; Metal: the shell's device and two
-// command queues over a layer of that size) the first time the engine asks
-// its size, and is presented after the main display each frame (the engine
-// renders only display 0); until then it answers its native size. Main
+// builds (DorodGetMainDisplaySurfaceGLES); an external display gets, the
+// first time the engine asks its size, a window on its screen holding a
+// rendering view (DorodRenderingView: its layer is of the selected API's
+// class) and a record of its own drawing into that view's layer at the
+// screen's native size (OpenGL ES: a context in the main display's share
+// group; Metal: the shell's device and two command queues), and is
+// presented after the main display each frame (the engine renders only
+// display 0); until then it answers its native size. Main
 // thread, except the frame start, present and frame end of the displays with
 // a record, which run where the device presents (the render thread behind a
 // threaded client) over a list kept under a lock; the main thread changes a
@@ -29,12 +31,11 @@ struct HeadlessNotification;
 struct DorodDisplaySurfaceBase;
 struct DorodDisplaySurfaceGLES;
 struct DorodDisplaySurfaceMTL;
-namespace mtl
-{
-class MetalLayer;
-}
 struct RenderingSurfaceParams;
 struct RenderSurfaceBase;
+class HeadlessLayer;
+class HeadlessView;
+class UIWindow;
 
 class DisplayConnection
 {
@@ -42,7 +43,8 @@ public:
     // Takes the screen's preferred mode and no overscan compensation; no
     // resolution requested.
     explicit DisplayConnection(HeadlessScreen* screen);
-    // An external display's record goes with every native object it holds.
+    // An external display's record goes with every native object it holds,
+    // then its view and window.
     ~DisplayConnection();
     DisplayConnection(const DisplayConnection&) = delete;
     DisplayConnection& operator=(const DisplayConnection&) = delete;
@@ -51,16 +53,19 @@ public:
     // screen size is the view's scale times its layer's size in points,
     // each side rounded first.
     void CreateWithWindowAndView(float contentScale, float layerWidth, float layerHeight);
-    // A window and view of the screen's bounds at its scale (an external
-    // screen only: the main one gets them from CreateWithWindowAndView);
-    // nothing when a view exists.
+    // A window of the screen's bounds on the screen and a view of those
+    // bounds at the screen's scale (a rendering view with useForRendering,
+    // else a plain one); with show the view is put in the window and the
+    // window shown. An external screen only (the main one gets them from
+    // CreateWithWindowAndView); nothing when a view exists.
     void CreateView(bool useForRendering, bool show = true);
     void ShouldShowWindow(bool show);
     // Applied after the next present.
     void RequestRenderingResolution(float width, float height);
-    // An external display's record, made when there is none (false,
-    // logged, where none can be made: no device of the selected API). The
-    // main display's is the device's.
+    // An external display's record over its view's layer, made when there
+    // is none (false, logged, where none can be made: no device of the
+    // selected API, or a view without a layer of that API). The main
+    // display's is the device's.
     bool InitRendering();
     // Rebuilds an external display's record for params at the screen's
     // native size (made first when needed).
@@ -76,7 +81,11 @@ public:
     HeadlessScreen* Screen() const { return m_Screen; }
     bool HasWindow() const { return m_HasWindow; }
     bool HasView() const { return m_HasView; }
-    bool WindowVisible() const { return m_WindowVisible; }
+    // An external display's window and view (null until CreateView; the
+    // main display's are the controller's).
+    UIWindow* Window() const { return m_Window.get(); }
+    HeadlessView* View() const { return m_View.get(); }
+    bool WindowVisible() const;
     bool ViewRenders() const { return m_ViewRenders; }
     int32_t ScreenWidth() const { return m_ScreenWidth; }
     int32_t ScreenHeight() const { return m_ScreenHeight; }
@@ -104,9 +113,11 @@ private:
     bool m_ViewRenders = false;
     int32_t m_ScreenWidth = 0;
     int32_t m_ScreenHeight = 0;
+    std::unique_ptr<UIWindow> m_Window;
+    std::unique_ptr<HeadlessView> m_View;
     DorodDisplaySurfaceBase* m_Surface = nullptr;
-    // The layer of an external Metal display's view (retained).
-    mtl::MetalLayer* m_MetalLayer = nullptr;
+    // The view's layer, held while the record draws into it.
+    std::shared_ptr<HeadlessLayer> m_SurfaceLayer;
     // No record can be made here (said once).
     bool m_NoRendering = false;
 };

@@ -30,6 +30,7 @@
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/DorodAppController.h"
+#include "Classes/UI/DorodView.h"
 #include "Managed/DorodEngine/Display.h"
 #include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
@@ -69,6 +70,7 @@ protected:
     {
         DorodUninstallDisplayManager();
         ResetHeadlessScreens();
+        DorodRenderingView::ResetLayerClassForTests();
         SetHeadlessAssertionHandler(m_Previous);
     }
 
@@ -154,12 +156,16 @@ TEST_F(DisplayManagerTest, SizeQuestionsMakeAnExternalDisplayReadyAndLeaveUnknow
     EXPECT_EQ(width, 640);
     EXPECT_EQ(height, 1136);
 
+    // The interface's window stays the key one.
+    UIWindow interfaceWindow(DorodRect{0.0, 0.0, 320.0, 568.0});
+    interfaceWindow.makeKeyAndVisible();
     HeadlessScreen* external = HeadlessConnectScreen(1366, 768, 2.0f);
     DisplayConnection* connection = DisplayManager::Instance().Display(external);
     ASSERT_NE(connection, nullptr);
     EXPECT_TRUE(external->preferredModeTaken);
     EXPECT_EQ(external->overscanCompensation, 2);
     EXPECT_FALSE(connection->HasView()) << "nothing is made before the engine asks";
+    EXPECT_EQ(connection->View(), nullptr);
     const DorodDisplayEntry* entry = DorodGetDisplaySystemRenderingSize(1);
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(connection->HasWindow());
@@ -168,8 +174,35 @@ TEST_F(DisplayManagerTest, SizeQuestionsMakeAnExternalDisplayReadyAndLeaveUnknow
     EXPECT_TRUE(connection->WindowVisible());
     EXPECT_EQ(entry->renderingWidth, 1366);
     EXPECT_EQ(entry->renderingHeight, 768);
+    // A window on the screen holding a rendering view of its bounds at its
+    // scale; shown, not key.
+    UIWindow* window = connection->Window();
+    ASSERT_NE(window, nullptr);
+    auto* view = dynamic_cast<DorodRenderingView*>(connection->View());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(window->screen, external);
+    EXPECT_FALSE(window->hidden);
+    EXPECT_EQ(window->frame().width, 683.0);
+    EXPECT_EQ(window->frame().height, 384.0);
+    EXPECT_EQ(view->frame().width, 683.0);
+    EXPECT_EQ(view->contentScaleFactor, 2.0);
+    EXPECT_EQ(view->superview(), window);
+    EXPECT_EQ(window->subviews(), std::vector<HeadlessView*>{view});
+    EXPECT_EQ(HeadlessKeyWindow(), &interfaceWindow);
     connection->ShouldShowWindow(false);
     EXPECT_FALSE(connection->WindowVisible());
+    EXPECT_TRUE(window->hidden);
+    EXPECT_EQ(window->screen, nullptr);
+    connection->ShouldShowWindow(true);
+    EXPECT_TRUE(connection->WindowVisible());
+    // Not for rendering and not shown: a plain view outside a hidden window.
+    DisplayConnection* plain = DisplayManager::Instance().Display(HeadlessConnectScreen(800, 600, 1.0f));
+    ASSERT_NE(plain, nullptr);
+    plain->CreateView(false, false);
+    ASSERT_NE(plain->View(), nullptr);
+    EXPECT_EQ(dynamic_cast<DorodRenderingView*>(plain->View()), nullptr);
+    EXPECT_EQ(plain->View()->superview(), nullptr);
+    EXPECT_FALSE(plain->WindowVisible());
 
     // A resolution request waits for the next present.
     connection->RequestRenderingResolution(683.5f, 384.0f);
@@ -263,11 +296,14 @@ TEST(DisplayScriptLines, ScreensConnectAndDisconnectByScript)
 }
 
 // The first size question about an external display on a running OpenGL ES
-// device makes its record at the native size (a context of the main one's
-// share group, the main context current again); each present of the main
-// display presents it too and then applies a resolution request; a
-// disconnect sends the cameras drawing into it back to the default target
-// and takes its objects down.
+// device makes its rendering view, of the EAGL layer class, and a record
+// drawing into that view's layer at the native size (a context of the main
+// one's share group, the main context current again); each present of the
+// main display presents it too, a frame drawn into it reaching the view's
+// layer, and then applies a resolution request; a disconnect sends the
+// cameras drawing into it back to the default target and takes its objects,
+// view and layer down. A view whose layer is not of the API (the layer class
+// not given yet) gets no record, with an error.
 TEST_F(DisplayManagerTest, AnExternalDisplayGetsItsOwnSurfacePresentedAfterTheMainOne)
 {
     StartEngineClassesForTests();
@@ -289,17 +325,37 @@ TEST_F(DisplayManagerTest, AnExternalDisplayGetsItsOwnSurfacePresentedAfterTheMa
     LogCapture log;
     EAGLContext* mainContext = DorodGetMainDisplayContextGLES();
     ASSERT_NE(mainContext, nullptr);
+    int32_t width = 0, height = 0;
 
+    HeadlessScreen* early = HeadlessConnectScreen(50, 30, 1.0f);
+    for (int question = 0; question < 2; ++question)
+    {
+        DorodGetRenderingBufferSize(early, &width, &height);
+        EXPECT_EQ(width, 50);
+        EXPECT_EQ(height, 30);
+    }
+    EXPECT_EQ(DisplayManager::Instance().Display(early)->Surface(), nullptr);
+    EXPECT_EQ(log.Count(), 1u) << "said once";
+    EXPECT_TRUE(log.Contains(LogType_Error, "has no OpenGL ES layer"));
+    ASSERT_TRUE(HeadlessDisconnectScreen(1));
+    log.Clear();
+
+    DorodRenderingView::InitializeForAPI(3);
     HeadlessScreen* external = HeadlessConnectScreen(96, 40, 1.0f);
     DisplayConnection* connection = DisplayManager::Instance().Display(external);
     ASSERT_NE(connection, nullptr);
     EXPECT_EQ(connection->Surface(), nullptr);
-    int32_t width = 0, height = 0;
     DorodGetRenderingBufferSize(external, &width, &height);
     EXPECT_EQ(width, 96);
     EXPECT_EQ(height, 40);
     auto* surface = static_cast<DorodDisplaySurfaceGLES*>(connection->Surface());
     ASSERT_NE(surface, nullptr);
+    ASSERT_NE(connection->View(), nullptr);
+    HeadlessLayer& viewLayer = connection->View()->layer();
+    EXPECT_STREQ(viewLayer.layerClass().name, "CAEAGLLayer");
+    EXPECT_EQ(surface->layer, viewLayer.eaglLayer());
+    EXPECT_EQ(viewLayer.eaglLayer()->GetWidth(), 96);
+    EXPECT_EQ(viewLayer.eaglLayer()->GetHeight(), 40);
     ASSERT_NE(surface->context, nullptr);
     EXPECT_NE(surface->context, mainContext);
     EXPECT_EQ(surface->context->Sharegroup(), mainContext->Sharegroup());
@@ -317,12 +373,24 @@ TEST_F(DisplayManagerTest, AnExternalDisplayGetsItsOwnSurfacePresentedAfterTheMa
     DorodDisplaySystemSize(external, &width, &height);
     EXPECT_EQ(surface->systemFB, systemFB);
 
-    // A request waits for the present, which follows the main display's.
+    // A request waits for the present, which follows the main display's
+    // and shows the frame drawn into the display in the view's layer.
     connection->RequestRenderingResolution(48.7f, 20.2f);
     EXPECT_EQ(surface->targetWidth, 96u);
+    viewLayer.eaglLayer()->SetKeepsFrames(true);
+    RenderTargetSetup setup;
+    setup.color[0] = surface->dorodColorBuffer;
+    setup.colorCount = 1;
+    setup.depth = surface->dorodDepthBuffer;
+    device->SetRenderTargets(setup);
+    device->Clear(1, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0);
     DorodGLESPresentFrame();
-    EXPECT_EQ(surface->layer->GetPresentedFrameCount(), 1u);
+    EXPECT_EQ(viewLayer.eaglLayer()->GetPresentedFrameCount(), 1u);
     EXPECT_EQ(GetHeadlessGLESLayer()->GetPresentedFrameCount(), 1u);
+    const std::vector<uint8_t>& shown = viewLayer.eaglLayer()->GetFrameImage();
+    ASSERT_EQ(shown.size(), 96u * 40u * 4u);
+    EXPECT_EQ(std::vector<uint8_t>(shown.begin() + (20 * 96 + 50) * 4, shown.begin() + (20 * 96 + 51) * 4),
+              (std::vector<uint8_t>{255, 0, 0, 255}));
     EXPECT_EQ(surface->targetWidth, 48u);
     EXPECT_EQ(surface->targetHeight, 20u);
     EXPECT_FALSE(connection->NeedRecreateSurface());
@@ -338,7 +406,9 @@ TEST_F(DisplayManagerTest, AnExternalDisplayGetsItsOwnSurfacePresentedAfterTheMa
     RenderSurfaceBase* colors[1] = {surface->dorodColorBuffer};
     camera->SetTargetBuffers(1, colors, surface->dorodDepthBuffer);
     ASSERT_EQ(camera->GetTargetColorBuffer(0), surface->dorodColorBuffer);
+    const std::weak_ptr<HeadlessLayer> layerHeld = connection->View()->sharedLayer();
     ASSERT_TRUE(HeadlessDisconnectScreen(1));
+    EXPECT_TRUE(layerHeld.expired()) << "the view and its layer go with the connection";
     EXPECT_EQ(DisplayManager::Instance().Display(external), nullptr);
     EXPECT_EQ(camera->GetTargetColorBuffer(0), nullptr);
     EXPECT_EQ(camera->GetTargetDepthBuffer(), nullptr);
@@ -369,12 +439,13 @@ TEST_F(DisplayManagerTest, AnExternalDisplayGetsItsOwnSurfacePresentedAfterTheMa
     GetGraphicsCaps() = savedCaps;
 }
 // On the Metal layer the first size question about an external display
-// makes its Metal record at the native size (its own layer, the shell's
-// device, two queues) with the frame's proxy linked; every present of the
-// device presents it after the main display, a frame drawn into it reaching
-// its layer; a resolution request takes effect after that present and the
-// smaller target is then copied into the drawable; a disconnect takes the
-// record down.
+// makes its rendering view, of the Metal layer class, and a Metal record at
+// the native size over that view's layer (the shell's device, two queues)
+// with the frame's proxy linked; every present of the device presents it
+// after the main display, a frame drawn into it reaching the view's layer; a
+// resolution request takes effect after that present and the smaller target
+// is then copied into the drawable; a disconnect takes the record, the view
+// and its layer down.
 TEST_F(DisplayManagerTest, AnExternalMetalDisplayGetsARecordAndIsPresentedWithTheMainOne)
 {
     StartEngineClassesForTests();
@@ -383,6 +454,7 @@ TEST_F(DisplayManagerTest, AnExternalMetalDisplayGetsARecordAndIsPresentedWithTh
     profile.featureSets = mtl::FeatureSetsOfFamily(3);
     mtl::SetMetalProfile(profile);
     SetSelectedRenderingAPI(4);
+    DorodRenderingView::InitializeForAPI(4);
     mtl::AutoreleasePool pool;
     GfxDevice* device = CreateGfxDeviceMetal();
     ASSERT_NE(device, nullptr);
@@ -406,6 +478,11 @@ TEST_F(DisplayManagerTest, AnExternalMetalDisplayGetsARecordAndIsPresentedWithTh
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->api, 4);
     ASSERT_NE(surface->layer, nullptr);
+    ASSERT_NE(connection->View(), nullptr);
+    EXPECT_STREQ(connection->View()->layer().layerClass().name, "CAMetalLayer");
+    EXPECT_EQ(surface->layer, connection->View()->layer().metalLayer());
+    EXPECT_EQ(surface->layer->drawableWidth, 96u);
+    EXPECT_EQ(surface->layer->drawableHeight, 40u);
     EXPECT_NE(surface->layer, DorodGetMainDisplaySurfaceMTL()->layer);
     EXPECT_EQ(surface->device, DorodGetMetalDevice());
     EXPECT_NE(surface->commandQueue, nullptr);
@@ -460,8 +537,17 @@ TEST_F(DisplayManagerTest, AnExternalMetalDisplayGetsARecordAndIsPresentedWithTh
     EXPECT_EQ(surface->layer->PresentedCount(), presented + 1);
     EXPECT_EQ(shownPixel(), 0xFF0000FFu); // blue
 
+    const std::weak_ptr<HeadlessLayer> layerHeld = connection->View()->sharedLayer();
+    // The record and the view each hold the Metal layer (the frames'
+    // drawables, still in the pool, hold it too).
+    mtl::MetalLayer* metalLayer = surface->layer;
+    metalLayer->Retain();
+    const int32_t held = metalLayer->RetainCount();
     ASSERT_TRUE(HeadlessDisconnectScreen(1));
     EXPECT_EQ(DisplayManager::Instance().Display(external), nullptr);
+    EXPECT_TRUE(layerHeld.expired()) << "the view and its layer go with the connection";
+    EXPECT_EQ(metalLayer->RetainCount(), held - 2);
+    metalLayer->Release();
     device->PresentBackBuffer();
     // One still connected when the run ends loses its engine surfaces with
     // the main display's, before the device.
@@ -499,6 +585,7 @@ TEST_F(DisplayManagerTest, AnExternalMetalDisplayComesAndGoesWhileTheRenderThrea
     profile.featureSets = mtl::FeatureSetsOfFamily(3);
     mtl::SetMetalProfile(profile);
     SetSelectedRenderingAPI(4);
+    DorodRenderingView::InitializeForAPI(4);
     mtl::AutoreleasePool pool;
     InstallGfxDeviceFactoryMetal();
     GfxThreadingInputs inputs;
@@ -534,6 +621,8 @@ TEST_F(DisplayManagerTest, AnExternalMetalDisplayComesAndGoesWhileTheRenderThrea
     ASSERT_NE(connection, nullptr);
     DorodDisplaySurfaceMTL* surface = connection->SurfaceMTL();
     ASSERT_NE(surface, nullptr);
+    ASSERT_NE(connection->View(), nullptr);
+    EXPECT_EQ(surface->layer, connection->View()->layer().metalLayer());
     runFrames(3);
     connection->RequestRenderingResolution(48.0f, 20.0f);
     runFrames(2);

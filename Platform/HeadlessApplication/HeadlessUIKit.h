@@ -108,6 +108,7 @@ private:
 };
 
 class UIToolbar;
+struct HeadlessScreen;
 
 // The traits UITextInputTraits gives an editor.
 struct DorodTextInputTraits
@@ -419,6 +420,9 @@ public:
     void layoutSubviews() { ++layoutCount; }
     bool keyAndVisible = false;
     int layoutCount = 0;
+    // The external screen the window shows on (not owned); null for the
+    // interface's own windows and for a window taken off its screen.
+    HeadlessScreen* screen = nullptr;
 
 private:
     UIViewController* m_RootViewController = nullptr;
