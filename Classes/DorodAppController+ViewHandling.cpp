@@ -164,7 +164,10 @@ void DorodAppController::showGameUI()
     if (m_RootController != nullptr)
     {
         checkOrientationRequest();
-        recreateRenderingSurfaceIfNeeded();
+        // The surface is built for the view as the game shows (the shell
+        // is not ready yet: no frame is run into it here).
+        if (m_DorodView != nullptr)
+            m_DorodView->recreateRenderingSurface();
         if (m_RootView != nullptr && m_Window != nullptr)
             m_RootView->addToView(m_Window.get());
         if (m_Window != nullptr)

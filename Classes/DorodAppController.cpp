@@ -83,10 +83,17 @@ void DorodUpdatePresentHold()
     DorodSetPresentsHeld(g_AppShellState.suppressPresent || g_AppShellState.framesHalted);
 }
 
+// The game view is the shared controller's rendering view once it has one.
+static UIView* DorodControllerGLView()
+{
+    return SharedAppController != nullptr ? SharedAppController->dorodView() : nullptr;
+}
+
 DorodAppController::DorodAppController(uint32_t deprecatedOverrides)
 {
     SharedAppController = this;
     SetDorodForceAutorotateRefresh(&DorodForceAutorotateRefresh);
+    SetHeadlessGLViewSource(&DorodControllerGLView);
     // Each is reported on its own: a subclass may carry several.
     if (deprecatedOverrides & kOverridesCreateDorodViewImpl)
         HeadlessHandleFailure("-[DorodAppController init]", kAppControllerFile, __LINE__,
@@ -205,8 +212,8 @@ void DorodAppController::DidEnterBackground()
 void DorodAppController::WillEnterForeground()
 {
     std::puts("-> applicationWillEnterForeground()");
-    if (g_AppShellState.shellReady)
-        recreateRenderingSurfaceIfNeeded();
+    if (g_AppShellState.shellReady && m_DorodView != nullptr)
+        m_DorodView->recreateRenderingSurfaceIfNeeded();
 }
 
 void DorodAppController::DidReceiveMemoryWarning()
@@ -270,8 +277,11 @@ void DorodAppController::interfaceWillChangeOrientationTo(int orientation)
 void DorodAppController::interfaceDidChangeOrientationFrom(int orientation)
 {
     (void)orientation;
-    // The rendering view turned: when its shape no longer fits the
-    // orientation its sides swap and its surface is made again.
+    // The interface turned: when the root view's shape no longer fits the
+    // orientation its sides swap and it is laid out again (the window's
+    // layout of its root, which the stand-in leaves to the shell). The
+    // rendering view then rebuilds its surface when its size changed and
+    // shows a frame.
     HeadlessView* view = m_RootView;
     if (view == nullptr)
         return;
@@ -280,8 +290,11 @@ void DorodAppController::interfaceDidChangeOrientationFrom(int orientation)
     if (landscape != (frame.width > frame.height) && frame.width != frame.height)
     {
         view->setFrame(DorodRect{frame.x, frame.y, frame.height, frame.width});
-        recreateRenderingSurfaceIfNeeded();
+        if (view == m_DorodView.get())
+            m_DorodView->layoutSubviews();
     }
+    if (m_DorodView != nullptr)
+        m_DorodView->didRotate();
 }
 
 void DorodAppController::startDorod()

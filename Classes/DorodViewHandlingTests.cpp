@@ -6,10 +6,13 @@
 // current orientation is disabled; the device's turn refused by a fixed root.
 #include "Classes/DorodAppController.h"
 
+#include "Classes/Dorod/DisplaySurface.h"
+#include "Classes/Dorod/DorodTouchInput.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Classes/UI/DorodView.h"
 #include "Classes/UI/DorodViewController.h"
+#include "Platform/HeadlessApplication/HeadlessInput.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
@@ -34,17 +37,73 @@ void RecordViewFailure(const char*, const char*, int, const char* description)
     g_ViewFailures.push_back(description);
 }
 
+// A rendering view that notes each touch callback (the touches' phase and
+// view) before forwarding it as the rendering view does.
+class RecordingDorodView : public DorodView
+{
+public:
+    using DorodView::DorodView;
+    struct Call
+    {
+        const char* method;
+        int32_t phase;
+        const UIView* view;
+    };
+    std::vector<Call> calls;
+
+    void touchesBegan(const std::vector<UITouchRef>& touches, const UIEvent& event) override
+    {
+        Note("began", touches);
+        DorodView::touchesBegan(touches, event);
+    }
+    void touchesMoved(const std::vector<UITouchRef>& touches, const UIEvent& event) override
+    {
+        Note("moved", touches);
+        DorodView::touchesMoved(touches, event);
+    }
+    void touchesEnded(const std::vector<UITouchRef>& touches, const UIEvent& event) override
+    {
+        Note("ended", touches);
+        DorodView::touchesEnded(touches, event);
+    }
+    void touchesCancelled(const std::vector<UITouchRef>& touches, const UIEvent& event) override
+    {
+        Note("cancelled", touches);
+        DorodView::touchesCancelled(touches, event);
+    }
+
+private:
+    void Note(const char* method, const std::vector<UITouchRef>& touches)
+    {
+        for (const UITouchRef& touch : touches)
+            calls.push_back(Call{method, touch->phase, touch->view});
+    }
+};
+
+// The rendering view's rebuilds and the engine frames it runs, in order
+// (no display record: only a layout asks for a rebuild).
+std::vector<std::string> g_ViewSurfaceEvents;
+const DorodViewSurfaceSeams kViewHandlingSeams = {
+    [] { return static_cast<const DorodDisplaySurfaceBase*>(nullptr); },
+    [](const RenderingSurfaceParams&) {
+        g_ViewSurfaceEvents.push_back("rebuild");
+        return true;
+    },
+    [] { g_ViewSurfaceEvents.push_back(GetDorodShellState().suppressPresent ? "frame unshown" : "frame shown"); }};
+
 class ViewHandlingController : public DorodAppController
 {
 public:
+    std::unique_ptr<DorodView> createDorodView() override
+    {
+        const DorodRect bounds = HeadlessMainScreenBounds();
+        return std::make_unique<RecordingDorodView>(DorodRect{0.0, 0.0, bounds.width, bounds.height},
+                                                    HeadlessMainScreenScale());
+    }
     ViewHandlingController() : DorodAppController(0) {}
-    int surfaceRebuilds = 0;
     void CheckOrientation() { checkOrientationRequest(); }
     void ShowGame() { showGameUI(); }
     std::unique_ptr<HeadlessView> Snapshot() { return createSnapshotView(); }
-
-protected:
-    void recreateRenderingSurfaceIfNeeded() override { ++surfaceRebuilds; }
 };
 
 class ViewHandlingTest : public ::testing::Test
@@ -64,6 +123,9 @@ protected:
         SetScreenManager(&m_Screen);
         m_Screen.InitEnabledOrientations(true, true, true, true);
         ResetDorodShellState();
+        GetDorodShellState().renderingReady = true;
+        g_ViewSurfaceEvents.clear();
+        SetDorodViewSurfaceSeams(&kViewHandlingSeams);
     }
     void TearDown() override
     {
@@ -75,6 +137,7 @@ protected:
         SetHeadlessGLView(nullptr);
         ResetHeadlessScreens();
         SetDorodFinishRenderingHook(nullptr);
+        SetDorodViewSurfaceSeams(nullptr);
         ResetDorodShellState();
         SetHeadlessAssertionHandler(m_Previous);
     }
@@ -101,6 +164,9 @@ TEST_F(ViewHandlingTest, FixedRequestSwapsTheRootWithinTheRequest)
     EXPECT_EQ(m_App.curOrientation(), 1);
     EXPECT_FALSE(DorodHasOrientationRequest());
     EXPECT_EQ(g_GpuWaits, 0);
+    // Showing the game built the view's surface once, with no frame.
+    EXPECT_EQ(g_ViewSurfaceEvents, std::vector<std::string>{"rebuild"});
+    g_ViewSurfaceEvents.clear();
     const int commits = HeadlessTransactionCommits();
 
     // The engine's landscape left (3) is UIKit's landscape right, index 3.
@@ -116,17 +182,24 @@ TEST_F(ViewHandlingTest, FixedRequestSwapsTheRootWithinTheRequest)
     EXPECT_EQ(HeadlessStatusBarOrientation(), 3);
     EXPECT_EQ(HeadlessTransactionCommits(), commits + 1);
     EXPECT_EQ(HeadlessTransactionDepth(), 0);
-    // The view turned 320 x 480 to 480 x 320 and its surface was made again.
+    // The view turned 320 x 480 to 480 x 320, its surface was made again
+    // and filled unshown, and the turned frame shown.
     EXPECT_DOUBLE_EQ(m_App.rootView()->frame().width, 480.0);
     EXPECT_DOUBLE_EQ(m_App.rootView()->frame().height, 320.0);
-    EXPECT_EQ(m_App.surfaceRebuilds, 3);  // showGameUI's own and its repaint's, then the turn's
+    EXPECT_EQ(g_ViewSurfaceEvents, (std::vector<std::string>{"rebuild", "frame unshown", "frame shown"}));
+    EXPECT_FALSE(m_App.dorodView()->shouldRecreateView());
+    int32_t width = 0, height = 0;
+    DorodGetRenderingResolution(&width, &height);
+    EXPECT_EQ(width, 480);
+    EXPECT_EQ(height, 320);
     EXPECT_FALSE(DorodHasOrientationRequest());
 
     // The orientation already applied changes nothing.
+    g_ViewSurfaceEvents.clear();
     DorodRequestScreenOrientation(3);
     m_App.CheckOrientation();
     EXPECT_EQ(g_GpuWaits, 1);
-    EXPECT_EQ(m_App.surfaceRebuilds, 3);
+    EXPECT_EQ(g_ViewSurfaceEvents, std::vector<std::string>{});
     EXPECT_TRUE(g_ViewFailures.empty());
 }
 
@@ -225,5 +298,105 @@ TEST_F(ViewHandlingTest, BadOrientationsAreReported)
     EXPECT_EQ(g_ViewFailures, (std::vector<std::string>{"bad UIInterfaceOrientation provided",
                                                         "Bad UIInterfaceOrientation provided",
                                                         "bad UIInterfaceOrientation provided"}));
+}
+} // namespace
+
+namespace
+{
+TEST_F(ViewHandlingTest, TheScriptsTouchesReachTheTouchTableThroughTheRootView)
+{
+    // 640 x 960 pixels at scale 2: the rendering view is 320 x 480 points.
+    SetHeadlessMainScreenSize(640, 960, 2.0f);
+    Launch(1);
+    auto* view = dynamic_cast<RecordingDorodView*>(m_App.dorodView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(m_App.rootView(), view);
+    {
+        // The input's own game view is never sized: a touch that went there
+        // would be located at (0, 0).
+        HeadlessInput input(2.0f);
+        EXPECT_EQ(DorodGetGLView(), view);
+        InputScript script;
+        ASSERT_EQ(script.Parse("0 touch 0 began 40 100\n"
+                               "1 touch 0 moved 60 90\n"
+                               "2 touch 0 ended 60 90\n",
+                               "touches"),
+                  0);
+        const struct
+        {
+            int32_t phase;
+            float x, y, rawX, rawY;
+        } expected[] = {{kTouchBegan, 40.0f, 100.0f, 20.0f, 430.0f},
+                        {kTouchMoved, 60.0f, 90.0f, 30.0f, 435.0f},
+                        {kTouchEnded, 60.0f, 90.0f, 30.0f, 435.0f}};
+        std::vector<const InputScriptEvent*> events;
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            script.GetEventsOfFrame(frame, events);
+            input.BeginFrame(events, frame * 0.1);
+            ASSERT_EQ(DorodGetTouchCount(), 1u) << frame;
+            Touch touch;
+            ASSERT_TRUE(DorodGetTouch(0, touch));
+            EXPECT_EQ(touch.phase, expected[frame].phase) << frame;
+            EXPECT_EQ(touch.position.x, expected[frame].x) << frame;
+            EXPECT_EQ(touch.position.y, expected[frame].y) << frame;
+            EXPECT_EQ(touch.rawPosition.x, expected[frame].rawX) << frame;
+            EXPECT_EQ(touch.rawPosition.y, expected[frame].rawY) << frame;
+        }
+        // Each event went to the view's own callback of its phase, with the
+        // view as the touch's view.
+        ASSERT_EQ(view->calls.size(), 3u);
+        const char* const methods[] = {"began", "moved", "ended"};
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_STREQ(view->calls[i].method, methods[i]);
+            EXPECT_EQ(view->calls[i].phase, expected[i].phase);
+            EXPECT_EQ(view->calls[i].view, view);
+        }
+    }
+    // Without the input the game view is still the rendering view.
+    EXPECT_EQ(DorodGetGLView(), view);
+}
+} // namespace
+
+namespace
+{
+// What the view's rebuild saw: the shell's readiness and the window's root
+// controller at the time.
+struct SurfaceRebuildSeen
+{
+    bool shellReady;
+    const UIViewController* windowRoot;
+};
+std::vector<SurfaceRebuildSeen> g_SurfaceRebuilds;
+int g_ViewFrames = 0;
+
+TEST_F(ViewHandlingTest, ShowingTheGameRebuildsTheViewsSurfaceBeforeTheRootIsShown)
+{
+    g_SurfaceRebuilds.clear();
+    g_ViewFrames = 0;
+    DorodViewSurfaceSeams seams;
+    // No surface record: the view's rebuild-if-needed would rebuild too, so
+    // only the count tells the two roads apart.
+    seams.mainSurface = []() -> const DorodDisplaySurfaceBase* { return nullptr; };
+    seams.recreateMainSurface = [](const RenderingSurfaceParams&) {
+        const UIWindow* window = SharedAppController != nullptr ? SharedAppController->window() : nullptr;
+        g_SurfaceRebuilds.push_back(SurfaceRebuildSeen{GetDorodShellState().shellReady,
+                                                       window != nullptr ? window->rootViewController() : nullptr});
+        return true;
+    };
+    seams.runOneFrame = [] { ++g_ViewFrames; };
+    SetDorodViewSurfaceSeams(&seams);
+    GetDorodShellState().renderingReady = true;
+    Launch(1);
+    SetDorodViewSurfaceSeams(nullptr);
+    // Once, while the splash was still the window's root and before the
+    // shell was ready, so with no frame of its own; the view no longer asks.
+    ASSERT_EQ(g_SurfaceRebuilds.size(), 1u);
+    EXPECT_FALSE(g_SurfaceRebuilds[0].shellReady);
+    EXPECT_NE(g_SurfaceRebuilds[0].windowRoot, m_App.rootViewController());
+    EXPECT_EQ(g_ViewFrames, 0);
+    EXPECT_FALSE(m_App.dorodView()->shouldRecreateView());
+    EXPECT_EQ(m_App.window()->rootViewController(), m_App.rootViewController());
 }
 } // namespace

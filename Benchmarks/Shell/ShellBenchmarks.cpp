@@ -15,7 +15,8 @@
 //   std::vector<std::string> push, and a delivery pass of 1,000 plug-in
 //   messages to a stub receiver beside its lookups alone, in ns per message.
 // - A frame of touches (10 fingers, 4 events each, the commit) beside a flat
-//   loop over 128 slots and a copy of their 128 images, in ns per frame.
+//   loop over 128 slots and a copy of their 128 images, in ns per frame; and
+//   beside the steps the touch table must take for it, written plainly.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Classes/Dorod/DorodShellServices.h"
@@ -29,6 +30,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -345,6 +347,179 @@ void BM_TouchFrame(benchmark::State& state)
     SetScreenManager(nullptr);
 }
 BENCHMARK(BM_TouchFrame);
+
+// The same frame of touches beside the least the touch table must do for
+// it, written plainly over a slot array of its own: for each event the slot
+// search in slot order, the screen manager's two sizes, the two points
+// converted, the slot written, and each live slot looked for among the
+// event's touches (in one walk, as they come in slot order); then the commit's stationary pass, the copy of the live
+// slots and the free pass.
+struct FloorTouchSlot
+{
+    Touch image;
+    const UITouch* touch;
+    uint32_t lastUpdateFrame;
+    double lastEventTime;
+    int32_t pendingEndPhase;
+};
+
+void BM_TouchFrameBesideItsSteps(benchmark::State& state)
+{
+    const int kFingers = 10;
+    const int kMovesPerFrame = 4;
+    ScreenManagerIPhone screen(640, 1136);
+    SetScreenManager(&screen);
+    g_BenchmarkGameView.boundsWidth = 320.0;
+    g_BenchmarkGameView.boundsHeight = 568.0;
+    DorodTouchInputHooks hooks;
+    hooks.gameView = &BenchmarkGameView;
+    SetDorodTouchInputHooks(&hooks);
+    DorodInputReset();
+    std::vector<UITouchRef> all;
+    for (int i = 0; i < kFingers; ++i)
+    {
+        UITouchRef touch = std::make_shared<UITouch>();
+        touch->view = &g_BenchmarkGameView;
+        touch->windowLocation = touch->previousWindowLocation = DorodPoint{10.0 * i, 100.0};
+        all.push_back(touch);
+    }
+    std::vector<std::vector<UITouchRef>> single;
+    for (const UITouchRef& touch : all)
+    {
+        single.push_back({touch});
+        DorodProcessTouches(single.back(), all);
+    }
+    DorodCommitTouches();
+
+    static FloorTouchSlot s_Slots[128];
+    static FloorTouchSlot s_FrameList[128];
+    uint32_t slotCount = static_cast<uint32_t>(kFingers);
+    uint32_t frameCount = 0;
+    uint32_t counter = 1;
+    for (int i = 0; i < kFingers; ++i)
+    {
+        s_Slots[i] = FloorTouchSlot();
+        s_Slots[i].image.fingerId = i;
+        s_Slots[i].touch = all[i].get();
+        s_Slots[i].lastUpdateFrame = counter;
+    }
+    const auto isEnd = [](int32_t phase) { return phase == kTouchEnded || phase == kTouchCanceled; };
+    double time = 0.0;
+    double floorTime = 0.0;
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            time += 1.0 / 60.0;
+            for (int move = 0; move < kMovesPerFrame; ++move)
+            {
+                for (const std::vector<UITouchRef>& one : single)
+                {
+                    UITouch* touch = one[0].get();
+                    touch->previousWindowLocation = touch->windowLocation;
+                    touch->windowLocation.x += 0.5;
+                    touch->phase = kTouchMoved;
+                    touch->timestamp = time;
+                    DorodProcessTouches(one, all);
+                }
+            }
+            DorodCommitTouches();
+        },
+        [&] {
+            floorTime += 1.0 / 60.0;
+            for (int move = 0; move < kMovesPerFrame; ++move)
+            {
+                for (const std::vector<UITouchRef>& one : single)
+                {
+                    UITouch* t = one[0].get();
+                    t->previousWindowLocation = t->windowLocation;
+                    t->windowLocation.x += 0.5;
+                    t->phase = kTouchMoved;
+                    t->timestamp = floorTime;
+                    FloorTouchSlot* slot = nullptr;
+                    for (uint32_t i = 0; i < slotCount; ++i)
+                    {
+                        FloorTouchSlot& candidate = s_Slots[i];
+                        if (candidate.touch == t &&
+                            !(candidate.lastUpdateFrame >= counter && isEnd(candidate.image.phase)) &&
+                            !isEnd(candidate.pendingEndPhase))
+                        {
+                            slot = &candidate;
+                            break;
+                        }
+                    }
+                    if (slot == nullptr)
+                        continue;
+                    Touch& image = slot->image;
+                    if (slot->lastUpdateFrame < counter)
+                    {
+                        image.timeDelta = 0.0f;
+                        image.positionDelta = Vector2f(0.0f, 0.0f);
+                        image.phase = t->phase;
+                    }
+                    else if (t->phase == kTouchMoved && image.phase == kTouchStationary)
+                        image.phase = kTouchMoved;
+                    const ScreenManager* manager = GetScreenManagerPtr();
+                    const double width = manager->GetWidth();
+                    const double height = manager->GetHeight();
+                    const UIView* view = t->view;
+                    const DorodPoint location = t->locationInView(view);
+                    const DorodPoint previous = t->previousLocationInView(view);
+                    const Vector2f position(static_cast<float>(width * (location.x / view->boundsWidth)),
+                                            static_cast<float>(height * (1.0 - location.y / view->boundsHeight)));
+                    const Vector2f before(static_cast<float>(width * (previous.x / view->boundsWidth)),
+                                          static_cast<float>(height * (1.0 - previous.y / view->boundsHeight)));
+                    image.position = position;
+                    image.rawPosition = Vector2f(static_cast<float>(location.x), static_cast<float>(location.y));
+                    image.positionDelta = Vector2f(image.positionDelta.x + (position.x - before.x),
+                                                   image.positionDelta.y + (position.y - before.y));
+                    image.tapCount = t->tapCount;
+                    image.timeDelta += std::max(0.0f, static_cast<float>(t->timestamp - slot->lastEventTime));
+                    slot->lastEventTime = t->timestamp;
+                    slot->lastUpdateFrame = counter;
+                    // Every live slot's touch among the event's touches,
+                    // which come in slot order here: one walk along both.
+                    size_t next = 0;
+                    for (uint32_t i = 0; i < slotCount; ++i)
+                    {
+                        FloorTouchSlot& live = s_Slots[i];
+                        if (live.touch == nullptr || isEnd(live.image.phase) || isEnd(live.pendingEndPhase))
+                            continue;
+                        if (next < all.size() && all[next].get() == live.touch)
+                            ++next;
+                        else
+                            live.image.phase = kTouchCanceled;
+                    }
+                }
+            }
+            for (uint32_t i = 0; i < slotCount; ++i)
+            {
+                FloorTouchSlot& slot = s_Slots[i];
+                if (slot.touch != nullptr && slot.lastUpdateFrame < counter && !isEnd(slot.image.phase))
+                {
+                    slot.image.phase = kTouchStationary;
+                    slot.image.positionDelta = Vector2f(0.0f, 0.0f);
+                    slot.lastUpdateFrame = counter;
+                }
+            }
+            frameCount = 0;
+            for (uint32_t i = 0; i < slotCount; ++i)
+                if (s_Slots[i].touch != nullptr)
+                    std::memcpy(&s_FrameList[frameCount++], &s_Slots[i], sizeof(FloorTouchSlot));
+            ++counter;
+            for (uint32_t i = 0; i < slotCount; ++i)
+                if (s_Slots[i].lastUpdateFrame < counter && (s_Slots[i].touch == nullptr || isEnd(s_Slots[i].image.phase)))
+                    s_Slots[i].touch = nullptr;
+            benchmark::ClobberMemory();
+        });
+    if (DorodGetTouchCount() != static_cast<uint32_t>(kFingers) || frameCount != static_cast<uint32_t>(kFingers))
+        state.SkipWithError("the fingers were not listed");
+    if (s_FrameList[0].image.position.x != 2.0f * s_FrameList[0].image.rawPosition.x)
+        state.SkipWithError("the plain steps placed the first finger elsewhere");
+    DorodInputShutdown();
+    SetDorodTouchInputHooks(nullptr);
+    SetScreenManager(nullptr);
+}
+BENCHMARK(BM_TouchFrameBesideItsSteps);
 } // namespace
 
 DOROD_ENGINE_BENCHMARK_MAIN()

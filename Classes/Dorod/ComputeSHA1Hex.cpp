@@ -18,3 +18,8 @@ core::string ComputeSHA1Hex(const void* bytes, size_t length)
     sha1.Final(digest);
     return BytesToHexString(digest, sizeof(digest));
 }
+
+core::string Sha1HexString(const void* bytes, size_t count)
+{
+    return ComputeSHA1Hex(bytes, count);
+}

@@ -10,3 +10,7 @@
 // is the empty message; null bytes with a non-zero length is logged as an
 // error and gives the empty string. Any thread.
 core::string ComputeSHA1Hex(const void* bytes, size_t length);
+
+// The same text under the name the plug-in services give it (the asset
+// bundle cache names its entries with it).
+core::string Sha1HexString(const void* bytes, size_t count);

@@ -28,6 +28,8 @@ TEST(ComputeSHA1Hex, KnownDigests)
     {
         core::string hex = ComputeSHA1Hex(c.input.data(), c.input.size());
         EXPECT_EQ(c.digest, std::string(hex.c_str())) << c.input.size() << " bytes";
+        EXPECT_EQ(c.digest, std::string(Sha1HexString(c.input.data(), c.input.size()).c_str()))
+            << c.input.size() << " bytes";
     }
 }
 

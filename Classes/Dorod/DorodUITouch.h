@@ -16,14 +16,33 @@ struct DorodPoint
     double y = 0.0;
 };
 
+class UITouch;
+class UIEvent;
+// UIKit's touches are objects that the event system and their holders share.
+typedef std::shared_ptr<UITouch> UITouchRef;
+
 class UIView
 {
 public:
+    UIView() = default;
+    UIView(const UIView&) = default;
+    UIView& operator=(const UIView&) = default;
+    virtual ~UIView() = default;
+
     // The view's top-left corner in its window, and its bounds' size (points).
     DorodPoint origin;
     double boundsWidth = 0.0;
     double boundsHeight = 0.0;
     bool multipleTouchEnabled = true;
+
+    // The responder's touch callbacks, which the window sends to the view a
+    // touch began in: the event's touches of that phase, and the event. A
+    // view that takes no touches ignores them (there is no responder chain
+    // to pass them along).
+    virtual void touchesBegan(const std::vector<UITouchRef>& touches, const UIEvent& event);
+    virtual void touchesMoved(const std::vector<UITouchRef>& touches, const UIEvent& event);
+    virtual void touchesEnded(const std::vector<UITouchRef>& touches, const UIEvent& event);
+    virtual void touchesCancelled(const std::vector<UITouchRef>& touches, const UIEvent& event);
 };
 
 class UITouch
@@ -66,9 +85,6 @@ private:
     }
 };
 
-// UIKit's touches are objects that the event system and their holders share.
-typedef std::shared_ptr<UITouch> UITouchRef;
-
 // The event a touch callback comes with: every touch of the event, those of
 // the callback among them.
 class UIEvent
@@ -76,3 +92,8 @@ class UIEvent
 public:
     std::vector<UITouchRef> allTouches;
 };
+
+inline void UIView::touchesBegan(const std::vector<UITouchRef>&, const UIEvent&) {}
+inline void UIView::touchesMoved(const std::vector<UITouchRef>&, const UIEvent&) {}
+inline void UIView::touchesEnded(const std::vector<UITouchRef>&, const UIEvent&) {}
+inline void UIView::touchesCancelled(const std::vector<UITouchRef>&, const UIEvent&) {}

@@ -10,6 +10,8 @@
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
 
+#include <algorithm>
+
 namespace
 {
 const DorodViewSurfaceSeams* g_DorodViewSeams = nullptr;
@@ -18,15 +20,14 @@ const DorodDisplaySurfaceBase* DorodViewMainSurface()
 {
     if (g_DorodViewSeams != nullptr && g_DorodViewSeams->mainSurface != nullptr)
         return g_DorodViewSeams->mainSurface();
-    return DorodGetMainDisplaySurfaceGLES();
+    return DorodGetMainDisplaySurface();
 }
 
-void DorodViewRecreateMainSurface(const RenderingSurfaceParams& params)
+bool DorodViewRecreateMainSurface(const RenderingSurfaceParams& params)
 {
     if (g_DorodViewSeams != nullptr && g_DorodViewSeams->recreateMainSurface != nullptr)
-        g_DorodViewSeams->recreateMainSurface(params);
-    else
-        DorodRecreateMainDisplaySurface(params);
+        return g_DorodViewSeams->recreateMainSurface(params);
+    return DorodRecreateMainDisplaySurface(params);
 }
 
 void DorodViewRunOneFrame()
@@ -81,6 +82,18 @@ void DorodView::layoutSubviews()
     if (m_SurfaceWidth != boundsWidth || m_SurfaceHeight != boundsHeight)
         m_ShouldRecreateView = true;
     onUpdateSurfaceSize(boundsWidth, boundsHeight);
+    // The subviews that respond hear of the layout once the new size is
+    // reported. One may add or remove views as it hears: only those still
+    // in the list when their turn comes are told.
+    const std::vector<HeadlessView*> listed = subviews();
+    for (HeadlessView* subview : listed)
+    {
+        const std::vector<HeadlessView*>& now = subviews();
+        if (std::find(now.begin(), now.end(), subview) == now.end())
+            continue;
+        if (auto* responder = dynamic_cast<DorodViewLayoutResponder*>(subview))
+            responder->onDorodUpdateViewLayout();
+    }
 }
 
 void DorodView::safeAreaInsetsDidChange()
@@ -111,20 +124,11 @@ void DorodView::didRotate()
 
 void DorodView::recreateRenderingSurfaceIfNeeded()
 {
-    const RenderingSurfaceParams wanted = DorodMainDisplayParamsFromSettings();
+    // Without a record (no device yet, or its surfaces gone) there is
+    // nothing to compare: only a layout asks for a rebuild.
     const DorodDisplaySurfaceBase* surface = DorodViewMainSurface();
-    bool matches = !m_ShouldRecreateView && surface != nullptr;
-    if (matches)
-    {
-        // A side of 0 or less asks for the native one.
-        const uint32_t width = wanted.renderW > 0 ? static_cast<uint32_t>(wanted.renderW) : surface->systemWidth;
-        const uint32_t height = wanted.renderH > 0 ? static_cast<uint32_t>(wanted.renderH) : surface->systemHeight;
-        matches = surface->targetWidth == width && surface->targetHeight == height &&
-                  (surface->disableDepthAndStencil != 0) == (wanted.disableDepthAndStencil != 0) &&
-                  (!DorodGetRenderingFlags().msaaSupported || surface->msaaSamples == wanted.msaaSampleCount) &&
-                  (surface->srgb != 0) == (wanted.srgb != 0) && (surface->wideColor != 0) == (wanted.wideColor != 0);
-    }
-    if (!matches)
+    if (m_ShouldRecreateView ||
+        (surface != nullptr && DorodMainDisplayDiffersFromSettings(*surface, DorodMainDisplayWantedParams())))
         recreateRenderingSurface();
 }
 
@@ -132,17 +136,21 @@ void DorodView::recreateRenderingSurface()
 {
     DorodShellState& state = GetDorodShellState();
     // Before the device exists there is nothing to build: the device's start
-    // builds the surface itself.
+    // asks for the first real build itself.
     if (state.renderingReady)
     {
-        RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
+        RenderingSurfaceParams params = DorodMainDisplayWantedParams();
         const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
         if (hooks != nullptr && hooks->beforeRecreate != nullptr)
             hooks->beforeRecreate(&params);
-        DorodViewRecreateMainSurface(params);
+        const bool rebuilt = DorodViewRecreateMainSurface(params);
         if (hooks != nullptr && hooks->afterRecreate != nullptr)
             hooks->afterRecreate();
-        if (state.shellReady)
+        // The unshown frame fills new surfaces; where nothing was made anew
+        // (the delegate's values again, a size the device cut) there is
+        // nothing to fill, and a second engine frame in the shell's frame
+        // would run the game twice.
+        if (state.shellReady && rebuilt)
         {
             state.suppressPresent = true;
             DorodUpdatePresentHold();

@@ -14,6 +14,16 @@
 struct DorodDisplaySurfaceBase;
 struct RenderingSurfaceParams;
 
+// What a view added to the rendering view derives from to respond to
+// onDorodUpdateViewLayout: told at each layout of the rendering view, once
+// the view has reported its new size.
+class DorodViewLayoutResponder
+{
+public:
+    virtual ~DorodViewLayoutResponder() = default;
+    virtual void onDorodUpdateViewLayout() = 0;
+};
+
 // UIAccessibilityTraitAllowsDirectInteraction.
 constexpr uint64_t kDorodAccessibilityTraitAllowsDirectInteraction = 1ull << 13;
 
@@ -36,7 +46,8 @@ public:
     // manager, which answers the orientation to keep, then the safe area.
     void onUpdateSurfaceSize(double width, double height);
     // A size other than the last reported one marks the surface for a
-    // rebuild; the bounds' size is reported.
+    // rebuild; the bounds' size is reported, then the subviews that are
+    // DorodViewLayoutResponders are told (onDorodUpdateViewLayout).
     void layoutSubviews();
     void safeAreaInsetsDidChange();
     // Interface orientations (1..4; from 0 when there was none).
@@ -48,14 +59,17 @@ public:
     void didRotate();
 
     // Rebuilds the main display's surface unless it already matches the
-    // view and the settings (rendering size, MSAA count where MSAA is
-    // supported, depth option, colour settings).
+    // view and the settings (rendering size as the device's limit cuts it,
+    // MSAA count where MSAA is supported, depth option, colour settings).
+    // The shell's frame, the return to the foreground and the game's start
+    // ask this.
     void recreateRenderingSurfaceIfNeeded();
     // Once the device is ready: the settings' parameters, the render
     // delegate's chance to change them, the main display rebuilt with them
     // and handed to the engine, the delegate told, and (once the shell runs)
-    // one engine frame into the new surface that is not presented. Always
-    // clears the mark.
+    // one engine frame into the new surfaces that is not presented when new
+    // ones were made. Always clears the mark. The device's start asks this
+    // for the first real build.
     void recreateRenderingSurface();
     // The deprecated names.
     void recreateGLESSurfaceIfNeeded() { recreateRenderingSurfaceIfNeeded(); }
@@ -63,10 +77,10 @@ public:
 
     // UIKit's touch callbacks: the touches and the event go to the touch
     // input as they are.
-    void touchesBegan(const std::vector<UITouchRef>& touches, const UIEvent& event);
-    void touchesMoved(const std::vector<UITouchRef>& touches, const UIEvent& event);
-    void touchesEnded(const std::vector<UITouchRef>& touches, const UIEvent& event);
-    void touchesCancelled(const std::vector<UITouchRef>& touches, const UIEvent& event);
+    void touchesBegan(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
+    void touchesMoved(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
+    void touchesEnded(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
+    void touchesCancelled(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
 
 private:
     int32_t m_CurOrientation = 0;
@@ -82,11 +96,12 @@ void DorodReportSafeArea(const HeadlessView& view);
 // What the view's rebuild works on; each null member is the player's own:
 // the main display's surface record (null while there is none), its rebuild
 // with the parameters followed by the engine handed its colour and depth
-// surfaces, and one engine frame. Kept by pointer; null restores all.
+// surfaces (true when new ones were made), and one engine frame. Kept by
+// pointer; null restores all.
 struct DorodViewSurfaceSeams
 {
     const DorodDisplaySurfaceBase* (*mainSurface)() = nullptr;
-    void (*recreateMainSurface)(const RenderingSurfaceParams& params) = nullptr;
+    bool (*recreateMainSurface)(const RenderingSurfaceParams& params) = nullptr;
     void (*runOneFrame)() = nullptr;
 };
 void SetDorodViewSurfaceSeams(const DorodViewSurfaceSeams* seams);

@@ -8,6 +8,7 @@
 #include "Classes/Dorod/DisplaySurface.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Platform/HeadlessApplication/HeadlessSharedSamplePlays.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -271,32 +272,6 @@ TEST_F(HeadlessPlayerTest, TheBuildListChoosesTheRenderingAPI)
     }
 }
 
-// Runs ./play.sh on the sample of this test's build folder, on a stepped
-// clock, with more arguments, over an empty persistent folder (so that no
-// earlier run's save changes the log); status and log.
-ChildProcessResult RunPlayScript(const std::string& root, const std::string& arguments)
-{
-    const std::string player = DOROD_PLAYER_PROGRAM;
-    const std::string build = player.substr(0, player.rfind('/'));
-    const std::string out = root + "/play.txt";
-    const std::string persistent = root + "/persistent";
-    const std::string command = "rm -rf '" + persistent + "' && '" DOROD_PLAY_SCRIPT "' --build '" + build +
-                                "' --fixed-step 0.0333 --persistent '" + persistent + "' " + arguments + " > '" +
-                                out + "' 2>&1";
-    ChildProcessResult result;
-    const int status = system(command.c_str());
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (FILE* file = fopen(out.c_str(), "rb"))
-    {
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
-            result.output.append(buffer, read);
-        fclose(file);
-    }
-    return result;
-}
-
 std::vector<std::string> SplitPlayLogLines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -332,8 +307,11 @@ TEST_F(HeadlessPlayerTest, TwoSteppedRunsOnTheGLESDeviceLogTheSameBytes)
 TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullOnTheNullDevice)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
-    const ChildProcessResult gles = RunPlayScript(m_Root, "--frames quit");
-    const ChildProcessResult null = RunPlayScript(m_Root, "--frames quit --gfx null");
+    // The OpenGL ES run is the one the cull check reads too; the null run
+    // plays over its persistent folder, which the logs name.
+    const GlesSamplePlay& play = SharedGlesSamplePlay();
+    const ChildProcessResult& gles = play.result;
+    const ChildProcessResult null = RunPlayScript(m_Root, "--frames quit --gfx null", play.persistentFolder);
     ASSERT_EQ(gles.status, 0) << gles.output;
     ASSERT_EQ(null.status, 0) << null.output;
     for (const ChildProcessResult* run : {&gles, &null})

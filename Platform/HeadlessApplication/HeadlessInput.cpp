@@ -13,19 +13,34 @@
 namespace
 {
 HeadlessInput* g_InstalledHeadlessInput = nullptr;
-
-UIView* HeadlessGameView()
-{
-    return g_InstalledHeadlessInput != nullptr ? &g_InstalledHeadlessInput->GetGameView() : nullptr;
-}
 } // namespace
+
+void HeadlessInputGameView::touchesBegan(const std::vector<UITouchRef>& touches, const UIEvent& event)
+{
+    DorodSendTouchesBegin(touches, event.allTouches);
+}
+
+void HeadlessInputGameView::touchesMoved(const std::vector<UITouchRef>& touches, const UIEvent& event)
+{
+    DorodSendTouchesMoved(touches, event.allTouches);
+}
+
+void HeadlessInputGameView::touchesEnded(const std::vector<UITouchRef>& touches, const UIEvent& event)
+{
+    DorodSendTouchesEnded(touches, event.allTouches);
+}
+
+void HeadlessInputGameView::touchesCancelled(const std::vector<UITouchRef>& touches, const UIEvent& event)
+{
+    DorodSendTouchesCancelled(touches, event.allTouches);
+}
 
 HeadlessInput::HeadlessInput(float screenScale) : m_Scale(screenScale > 0.0f ? screenScale : 1.0f)
 {
     g_InstalledHeadlessInput = this;
     SetHeadlessGLView(&m_GameView);
     DorodTouchInputHooks hooks;
-    hooks.gameView = &HeadlessGameView;
+    hooks.gameView = &DorodGetGLView;
     hooks.afterCommit = &DorodUpdateControllers;
     SetDorodTouchInputHooks(&hooks);
     DorodGameControllerFramework framework;
@@ -179,7 +194,7 @@ HeadlessInput::~HeadlessInput()
         SetDorodTouchInputHooks(nullptr);
         SetDorodInputStepHooks(nullptr);
         SetDorodGameControllerFramework(nullptr);
-        if (DorodGetGLView() == &m_GameView)
+        if (HeadlessGLViewSetHere() == &m_GameView)
             SetHeadlessGLView(nullptr);
         g_InstalledHeadlessInput = nullptr;
     }
@@ -198,13 +213,17 @@ size_t HeadlessInput::GetTouchCount() const
 
 void HeadlessInput::SendTouch(const InputScriptEvent& event, double now)
 {
+    // The screen's touches go to the game view, which covers the screen.
+    UIView* gameView = DorodGetGLView();
+    if (gameView == nullptr)
+        gameView = &m_GameView;
     UITouchRef& finger = m_Fingers[event.finger];
     if (event.phase == kTouchBegan)
     {
         // A finger that begins again is a new touch; the old one, no longer
         // among the event's touches, is cancelled.
         finger = std::make_shared<UITouch>();
-        finger->view = &m_GameView;
+        finger->view = gameView;
         finger->type = kTouchDirect;
     }
     else if (finger == nullptr)
@@ -214,17 +233,20 @@ void HeadlessInput::SendTouch(const InputScriptEvent& event, double now)
         LogString(message.c_str(), __FILE__, __LINE__, kLogModeError);
         return;
     }
+    // A finger whose view is no longer the game view (the rendering view was
+    // replaced under it) goes on in the one that is: the old may be gone.
+    finger->view = gameView;
     // Pixels from the bottom left of the screen to points from the top left
     // of the view.
     const ScreenManager* screen = GetScreenManagerPtr();
-    const double width = screen != nullptr && screen->GetWidth() > 0 ? screen->GetWidth() : m_GameView.boundsWidth * m_Scale;
+    const double width = screen != nullptr && screen->GetWidth() > 0 ? screen->GetWidth() : gameView->boundsWidth * m_Scale;
     const double height =
-        screen != nullptr && screen->GetHeight() > 0 ? screen->GetHeight() : m_GameView.boundsHeight * m_Scale;
+        screen != nullptr && screen->GetHeight() > 0 ? screen->GetHeight() : gameView->boundsHeight * m_Scale;
     DorodPoint point;
     if (width > 0.0 && height > 0.0)
     {
-        point.x = event.x / width * m_GameView.boundsWidth;
-        point.y = (1.0 - event.y / height) * m_GameView.boundsHeight;
+        point.x = event.x / width * gameView->boundsWidth + gameView->origin.x;
+        point.y = (1.0 - event.y / height) * gameView->boundsHeight + gameView->origin.y;
     }
     UITouch& touch = *finger;
     touch.previousWindowLocation = event.phase == kTouchBegan ? point : touch.windowLocation;
@@ -234,24 +256,24 @@ void HeadlessInput::SendTouch(const InputScriptEvent& event, double now)
     if (event.tapCount > 0)
         touch.tapCount = event.tapCount;
 
-    m_AllTouches.clear();
+    m_Event.allTouches.clear();
     for (const UITouchRef& live : m_Fingers)
         if (live != nullptr)
-            m_AllTouches.push_back(live);
+            m_Event.allTouches.push_back(live);
     m_EventTouches.assign(1, finger);
     switch (event.phase)
     {
         case kTouchBegan:
-            DorodSendTouchesBegin(m_EventTouches, m_AllTouches);
+            gameView->touchesBegan(m_EventTouches, m_Event);
             break;
         case kTouchEnded:
-            DorodSendTouchesEnded(m_EventTouches, m_AllTouches);
+            gameView->touchesEnded(m_EventTouches, m_Event);
             break;
         case kTouchCanceled:
-            DorodSendTouchesCancelled(m_EventTouches, m_AllTouches);
+            gameView->touchesCancelled(m_EventTouches, m_Event);
             break;
         default:
-            DorodSendTouchesMoved(m_EventTouches, m_AllTouches);
+            gameView->touchesMoved(m_EventTouches, m_Event);
             break;
     }
     if (event.phase == kTouchEnded || event.phase == kTouchCanceled)

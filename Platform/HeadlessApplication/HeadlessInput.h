@@ -1,10 +1,13 @@
 // Feeds the input script's events to the engine at the start of each frame:
 // keys and the pointer to the input manager (the stand-in's hardware keyboard
-// and pointer), touches as UIKit touch events on the game view, which the
-// shell's touch input (Classes/Dorod/DorodTouchInput.h) turns into the
-// frame's touch list; then the frame's commit of that list. The script's
-// pixels (from the bottom left) become view points from the top left, so that
-// the touch input's conversion gives them back. The script's controllers are
+// and pointer), touches as UIKit touch events that the window delivers to the
+// view they are in, the game view (DorodGetGLView: the shell's rendering
+// view, which forwards them to the shell's touch input,
+// Classes/Dorod/DorodTouchInput.h, where they become the frame's touch list);
+// then the frame's commit of that list. A program without a rendering view
+// has this object's own game view, which forwards them the same way. The
+// script's pixels (from the bottom left) become view points from the top left,
+// so that the touch input's conversion gives them back. The script's controllers are
 // the game controller framework's (Classes/Dorod/DorodGameControllers.h),
 // polled after each commit. The touch input's platform is the engine's input
 // platform while this lives.
@@ -20,6 +23,17 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+// The game view of a program without the shell's rendering view: it passes
+// its touch events to the touch input as the rendering view does.
+class HeadlessInputGameView : public UIView
+{
+public:
+    void touchesBegan(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
+    void touchesMoved(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
+    void touchesEnded(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
+    void touchesCancelled(const std::vector<UITouchRef>& touches, const UIEvent& event) override;
+};
 
 class HeadlessInput
 {
@@ -40,7 +54,8 @@ public:
     // before the frame's player loop.
     void BeginFrame(const std::vector<const InputScriptEvent*>& events, double now, bool splashFinished = true);
 
-    // The game view's size in pixels (its bounds are that over the scale).
+    // The own game view's size in pixels (its bounds are that over the
+    // scale).
     void SetViewSize(int width, int height);
     UIView& GetGameView() { return m_GameView; }
     // The frame's touch list.
@@ -60,11 +75,11 @@ private:
     };
 
     float m_Scale;
-    UIView m_GameView;
+    HeadlessInputGameView m_GameView;
     // The live touch of each script finger, or null.
     UITouchRef m_Fingers[128];
     std::vector<UITouchRef> m_EventTouches;
-    std::vector<UITouchRef> m_AllTouches;
+    UIEvent m_Event;
     bool m_SplashFinished = false;
 
     // The game controllers the script connected: by script number, and the

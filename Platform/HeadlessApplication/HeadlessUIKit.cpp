@@ -19,6 +19,7 @@ namespace
 {
 HeadlessTextInput* g_HeadlessFirstResponder = nullptr;
 UIView* g_HeadlessGLView = nullptr;
+UIView* (*g_HeadlessGLViewSource)() = nullptr;
 DorodRect g_HeadlessKeyboardFrame{0.0, 352.0, 320.0, 216.0};
 
 // The UTF-16 length of UTF-8 text: a unit for each lead byte, two for a
@@ -88,7 +89,15 @@ DorodRect DorodRectUnion(const DorodRect& a, const DorodRect& b)
     return DorodRect{left, top, right - left, bottom - top};
 }
 
-HeadlessView::~HeadlessView() = default;
+HeadlessView::~HeadlessView()
+{
+    removeFromSuperview();
+    for (HeadlessView* subview : m_Subviews)
+    {
+        subview->m_ListedIn = nullptr;
+        subview->m_Superview = nullptr;
+    }
+}
 
 void HeadlessView::setFrame(const DorodRect& frame)
 {
@@ -100,7 +109,29 @@ void HeadlessView::setFrame(const DorodRect& frame)
 
 void HeadlessView::addToView(UIView* parent)
 {
+    removeFromSuperview();
     m_Superview = parent;
+}
+
+void HeadlessView::addToView(HeadlessView* parent)
+{
+    removeFromSuperview();
+    m_Superview = parent;
+    if (parent == nullptr || parent == this)
+        return;
+    m_ListedIn = parent;
+    parent->m_Subviews.push_back(this);
+}
+
+void HeadlessView::removeFromSuperview()
+{
+    if (m_ListedIn != nullptr)
+    {
+        std::vector<HeadlessView*>& list = m_ListedIn->m_Subviews;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        m_ListedIn = nullptr;
+    }
+    m_Superview = nullptr;
 }
 
 std::unique_ptr<HeadlessView> HeadlessView::snapshotViewAfterScreenUpdates(bool afterUpdates) const
@@ -234,7 +265,20 @@ bool UIToolbar::tapSystemItem(int64_t systemItem)
 
 UIView* DorodGetGLView()
 {
+    if (g_HeadlessGLViewSource != nullptr)
+        if (UIView* view = g_HeadlessGLViewSource())
+            return view;
     return g_HeadlessGLView;
+}
+
+UIView* HeadlessGLViewSetHere()
+{
+    return g_HeadlessGLView;
+}
+
+void SetHeadlessGLViewSource(UIView* (*source)())
+{
+    g_HeadlessGLViewSource = source;
 }
 
 void SetHeadlessGLView(UIView* view)

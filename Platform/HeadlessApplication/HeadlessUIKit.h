@@ -64,7 +64,12 @@ public:
     DorodAffineTransform transform;
     UIView* superview() const { return m_Superview; }
     void addToView(UIView* parent);
-    void removeFromSuperview() { m_Superview = nullptr; }
+    // Added to a stand-in view, this one is in its list of subviews (last)
+    // until it is removed or either view goes.
+    void addToView(HeadlessView* parent);
+    void removeFromSuperview();
+    // The stand-in views added to this one, in the order added (not owned).
+    const std::vector<HeadlessView*>& subviews() const { return m_Subviews; }
 
     // snapshotViewAfterScreenUpdates: a new view of this one's frame standing
     // for its picture (the stand-in keeps no pixels).
@@ -84,6 +89,8 @@ public:
 private:
     DorodRect m_Frame;
     UIView* m_Superview = nullptr;
+    HeadlessView* m_ListedIn = nullptr;
+    std::vector<HeadlessView*> m_Subviews;
 };
 
 class UIToolbar;
@@ -221,12 +228,17 @@ public:
     bool tapSystemItem(int64_t systemItem);
 };
 
-// The game view the shell's views are added to (the headless input's while
-// it lives; tests set their own), or null.
+// The game view: the one the touches of the screen go to and the shell's
+// views are added to. The source's answer while it gives one (the shell's
+// controller installs its rendering view's); else the view set here (the
+// headless input's own while it lives, or a test's), or null.
 UIView* DorodGetGLView();
 // UIKit's UIViewController class, with its own rotation methods.
 HeadlessObjCClass& HeadlessUIViewControllerClass();
 void SetHeadlessGLView(UIView* view);
+// The view set with SetHeadlessGLView, whatever the source answers.
+UIView* HeadlessGLViewSetHere();
+void SetHeadlessGLViewSource(UIView* (*source)());
 
 // The system keyboard's frame while shown, in window points.
 void SetHeadlessKeyboardFrame(const DorodRect& frame);
