@@ -74,4 +74,46 @@ void RunThreaded(benchmark::State& state, std::barrier<>& barrier, int64_t opera
     Internal::Alternate(state, operationsPerRound, benchmark::Counter::kAvgThreads,
                         [&barrier] { barrier.arrive_and_wait(); }, engineRound, baselineRound);
 }
+
+// The same with a third way beside the two: the least the operation must do
+// (the required steps), whose ratio to the baseline is the floor that the
+// engine's ratio can reach. The three take turns at going first. Counters as
+// Run, and required_ns, floor_ratio = required / baseline and
+// over_required = engine / required.
+template <class EngineRound, class BaselineRound, class RequiredRound>
+void RunWithRequired(benchmark::State& state, int64_t operationsPerRound, EngineRound engineRound,
+                     BaselineRound baselineRound, RequiredRound requiredRound)
+{
+    typedef std::chrono::steady_clock Clock;
+    Clock::duration times[3] = {};
+    int64_t operations = 0;
+    int first = 0;
+    for (auto _ : state)
+    {
+        for (int turn = 0; turn < 3; ++turn)
+        {
+            const int way = (first + turn) % 3;
+            const Clock::time_point start = Clock::now();
+            if (way == 0)
+                engineRound();
+            else if (way == 1)
+                baselineRound();
+            else
+                requiredRound();
+            times[way] += Clock::now() - start;
+        }
+        first = (first + 1) % 3;
+        operations += operationsPerRound;
+    }
+    double ns[3];
+    for (int way = 0; way < 3; ++way)
+        ns[way] = std::chrono::duration<double, std::nano>(times[way]).count() / static_cast<double>(operations);
+    state.counters["engine_ns"] = ns[0];
+    state.counters["baseline_ns"] = ns[1];
+    state.counters["required_ns"] = ns[2];
+    state.counters["ratio"] = ns[1] > 0 ? ns[0] / ns[1] : 0;
+    state.counters["floor_ratio"] = ns[1] > 0 ? ns[2] / ns[1] : 0;
+    state.counters["over_required"] = ns[2] > 0 ? ns[0] / ns[2] : 0;
+    state.SetItemsProcessed(operations * 3);
+}
 }

@@ -1141,15 +1141,41 @@ endfunction()
 # for the few tests that take most of a program's time, so that ctest, which
 # knows their cost, starts them first and no shard holds two of them beside
 # the rest. Such an entry fails when its filter selects no test, so that a
-# renamed test cannot leave an empty entry behind.
-# NOT_UNDER_TSAN names ALONE tests that the ThreadSanitizer suite leaves out:
+# renamed test cannot leave an empty entry behind. An item Group=Suite.A:Suite.B
+# runs the tests named (up to nine) in one entry, Name.Group, one process: for
+# tests that read one costly run the first of them makes (a whole play of the
+# sample); it fails unless every test named ran.
+# NOT_UNDER_TSAN names ALONE tests (or groups) that the ThreadSanitizer suite leaves out:
 # their entries are disabled there (ctest lists them as "Not Run
 # (Disabled)"); they run in every other configuration. The reason goes beside
 # the list where the program is defined.
 function(dorod_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT;SHARDS" "SOURCES;DEPS;SYSTEM_DEPS;RUNS;ALONE;NOT_UNDER_TSAN" ${ARGN})
+  # Each ALONE item's entry name, filter and the count of tests it names.
+  set(alone_entries "")
+  set(alone_tests "")
+  foreach(item IN LISTS ARG_ALONE)
+    if(item MATCHES "^([A-Za-z0-9_]+)=(.+)$")
+      set(entry ${CMAKE_MATCH_1})
+      set(filter ${CMAKE_MATCH_2})
+    elseif(item MATCHES ":")
+      message(FATAL_ERROR "dorod_test(${name}): the ALONE group ${item} needs a name (Group=Suite.A:Suite.B)")
+    else()
+      set(entry ${item})
+      set(filter ${item})
+    endif()
+    string(REPLACE ":" ";" group_tests "${filter}")
+    list(LENGTH group_tests count)
+    if(count GREATER 9)
+      message(FATAL_ERROR "dorod_test(${name}): the ALONE group ${entry} names more than nine tests")
+    endif()
+    list(APPEND alone_entries ${entry})
+    list(APPEND alone_tests ${group_tests})
+    set(alone_filter_${entry} ${filter})
+    set(alone_count_${entry} ${count})
+  endforeach()
   foreach(test IN LISTS ARG_NOT_UNDER_TSAN)
-    if(NOT test IN_LIST ARG_ALONE)
+    if(NOT test IN_LIST alone_entries)
       message(FATAL_ERROR "dorod_test(${name}): NOT_UNDER_TSAN names ${test}, which is not one of its ALONE tests")
     endif()
   endforeach()
@@ -1159,7 +1185,7 @@ function(dorod_test name)
         message(FATAL_ERROR "dorod_test(${name}): a RUNS entry with its own --gtest_filter cannot be split by ALONE")
       endif()
     endforeach()
-    string(REPLACE ";" ":" alone_filter "-${ARG_ALONE}")
+    string(REPLACE ";" ":" alone_filter "-${alone_tests}")
   endif()
   add_executable(${name} ${ARG_SOURCES})
   _dorod_executable(${name} ${_dorod_test_pch})
@@ -1215,11 +1241,13 @@ function(dorod_test name)
       foreach(test IN LISTS rest)
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=${alone_filter}")
       endforeach()
-      foreach(test IN LISTS ARG_ALONE)
-        add_test(NAME ${base}.${test} COMMAND ${name} ${run_args} --gtest_filter=${test})
-        # GoogleTest's line when its filter matched nothing.
+      foreach(test IN LISTS alone_entries)
+        add_test(NAME ${base}.${test} COMMAND ${name} ${run_args} --gtest_filter=${alone_filter_${test}})
+        # GoogleTest's closing line when its filter matched fewer tests than
+        # the item names (none, for a single test).
+        math(EXPR fewer "${alone_count_${test}} - 1")
         set_tests_properties(${base}.${test} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-          FAIL_REGULAR_EXPRESSION "\\] 0 tests from 0 test suites ran")
+          FAIL_REGULAR_EXPRESSION "\\] [0-${fewer}] tests? from [0-9]+ test suites? ran")
         list(APPEND entries ${base}.${test})
         if(DOROD_TSAN AND test IN_LIST ARG_NOT_UNDER_TSAN)
           set_tests_properties(${base}.${test} PROPERTIES DISABLED TRUE)

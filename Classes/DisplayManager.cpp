@@ -8,8 +8,11 @@
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/GLESShellHooks.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
+#include "Platform/Metal/Metal.h"
+#include "Platform/Metal/MetalShell.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <GLES3/gl3.h>
@@ -62,8 +65,32 @@ void DestroyOtherEngineSurfacesHook()
         g_DisplayManager->DestroyOtherEngineSurfaces();
 }
 
+void StartOtherDisplayFramesHook()
+{
+    if (g_DisplayManager != nullptr)
+        g_DisplayManager->StartOtherDisplayFrames();
+}
+
+void EndOtherDisplayFramesHook()
+{
+    if (g_DisplayManager != nullptr)
+        g_DisplayManager->EndOtherDisplayFrames();
+}
+
 const DorodOtherDisplaysHooks kDisplayManagerOtherDisplays = {&PresentOtherDisplaysHook,
-                                                              &DestroyOtherEngineSurfacesHook};
+                                                              &DestroyOtherEngineSurfacesHook,
+                                                              &StartOtherDisplayFramesHook, &EndOtherDisplayFramesHook};
+
+// The API the displays draw with: the shell's OpenGL ES answer where its
+// hooks are installed, else the engine's selection (Metal has no OpenGL ES
+// hooks).
+int DisplayRenderingAPI()
+{
+    const int api = DorodGetSelectedRenderingAPI();
+    return api != 0 ? api : GetSelectedRenderingAPI();
+}
+
+constexpr int kDisplayAPIMetal = 4;
 
 int32_t RoundDisplaySide(float points)
 {
@@ -119,20 +146,63 @@ DorodDisplaySurfaceBase* DisplayConnection::Surface() const
 {
     if (m_Surface != nullptr)
         return m_Surface;
-    return m_Screen == HeadlessMainScreen() ? DorodGetMainDisplaySurfaceGLES() : nullptr;
+    if (m_Screen != HeadlessMainScreen())
+        return nullptr;
+    if (DorodDisplaySurfaceMTL* metal = DorodGetMainDisplaySurfaceMTL())
+        return metal;
+    return DorodGetMainDisplaySurfaceGLES();
+}
+
+DorodDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
+{
+    DorodDisplaySurfaceBase* surface = Surface();
+    if (surface != nullptr && surface->api == kDisplayAPIMetal)
+    {
+        HeadlessHandleFailure("-[DisplayConnection surfaceGLES]", __FILE__, __LINE__, "_surface->api != apiMetal");
+        return nullptr;
+    }
+    return static_cast<DorodDisplaySurfaceGLES*>(surface);
+}
+
+DorodDisplaySurfaceMTL* DisplayConnection::SurfaceMTL() const
+{
+    DorodDisplaySurfaceBase* surface = Surface();
+    if (surface != nullptr && surface->api != kDisplayAPIMetal)
+    {
+        HeadlessHandleFailure("-[DisplayConnection surfaceMTL]", __FILE__, __LINE__, "_surface->api == apiMetal");
+        return nullptr;
+    }
+    return static_cast<DorodDisplaySurfaceMTL*>(surface);
 }
 
 DisplayConnection::~DisplayConnection()
 {
+    if (m_Surface != nullptr && g_DisplayManager != nullptr)
+        g_DisplayManager->UnlistForFrames(this);
+    if (m_Surface != nullptr && m_Surface->api == kDisplayAPIMetal)
+    {
+        {
+            // The record's textures and engine surfaces belong to the
+            // device; its frame steps are over once the connection is
+            // unlisted.
+            DisplayDeviceWindow window;
+            DorodReleaseDisplaySurfaceMTL(static_cast<DorodDisplaySurfaceMTL*>(m_Surface));
+        }
+        m_Surface = nullptr;
+    }
+    if (m_MetalLayer != nullptr)
+        m_MetalLayer->Release();
+    m_MetalLayer = nullptr;
     if (m_Surface == nullptr)
         return;
-    EAGLContext* context = m_Surface->context;
-    EAGLDrawableLayer* layer = m_Surface->layer;
+    auto* gles = static_cast<DorodDisplaySurfaceGLES*>(m_Surface);
+    EAGLContext* context = gles->context;
+    EAGLDrawableLayer* layer = gles->layer;
     {
         DisplayDeviceWindow window;
-        DestroyDisplaySurfaceGLES(*m_Surface);
+        DestroyDisplaySurfaceGLES(*gles);
     }
-    DorodFreeDisplaySurface(m_Surface);
+    DorodFreeDisplaySurface(gles);
     m_Surface = nullptr;
     EAGLDrawableLayer::Destroy(layer);
     if (EAGLContext::CurrentContext() == context)
@@ -146,20 +216,17 @@ bool DisplayConnection::InitRendering()
         return true;
     if (m_Screen == HeadlessMainScreen())
         return false;
-    // Without graphics nothing renders; on Metal (not drawn here) a
-    // warning says so once.
-    const int api = DorodGetSelectedRenderingAPI();
+    if (m_NoRendering)
+        return false;
+    // Without graphics nothing renders.
+    const int api = DisplayRenderingAPI();
+    if (api == kDisplayAPIMetal)
+        return InitRenderingMTL();
     if (api != 2 && api != 3)
     {
-        if (api != 0 && !m_NoRendering)
-            LogDisplayManagerError("An external display has no rendering surface: only OpenGL ES draws external "
-                                   "displays",
-                                   __LINE__, kLogModeWarning);
         m_NoRendering = true;
         return false;
     }
-    if (m_NoRendering)
-        return false;
     // A context of the main one's share group, so that the engine's
     // textures reach it.
     EAGLContext* main = DorodGetMainDisplayContextGLES();
@@ -179,6 +246,35 @@ bool DisplayConnection::InitRendering()
     surface->context = context;
     surface->layer = layer;
     m_Surface = surface;
+    DisplayManager::Instance().ListForFrames(this);
+    return true;
+}
+
+bool DisplayConnection::InitRenderingMTL()
+{
+    // The view's layer at the screen's native size, the device the shell
+    // selected and two queues of it.
+    mtl::Device* device = DorodGetMetalDevice();
+    DorodDisplaySurfaceMTL* surface = nullptr;
+    if (device != nullptr)
+    {
+        m_MetalLayer = new mtl::MetalLayer;
+        m_MetalLayer->drawableWidth = static_cast<uint32_t>(std::max(1, m_ScreenWidth));
+        m_MetalLayer->drawableHeight = static_cast<uint32_t>(std::max(1, m_ScreenHeight));
+        surface = DorodAllocDisplaySurfaceMTL(m_MetalLayer, device);
+    }
+    if (surface == nullptr)
+    {
+        LogDisplayManagerError("An external display's Metal surface cannot be made without a Metal device",
+                               __LINE__);
+        m_NoRendering = true;
+        if (m_MetalLayer != nullptr)
+            m_MetalLayer->Release();
+        m_MetalLayer = nullptr;
+        return false;
+    }
+    m_Surface = surface;
+    DisplayManager::Instance().ListForFrames(this);
     return true;
 }
 
@@ -187,15 +283,39 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     if (m_Screen == HeadlessMainScreen() || !InitRendering() || m_Surface == nullptr)
         return;
     DisplayDeviceWindow window;
-    DorodRecreateSurfaceGLES(*m_Surface, static_cast<float>(m_ScreenWidth), static_cast<float>(m_ScreenHeight), params);
+    const float width = static_cast<float>(m_ScreenWidth), height = static_cast<float>(m_ScreenHeight);
+    if (m_Surface->api == kDisplayAPIMetal)
+        DorodRecreateSurfaceMTL(*static_cast<DorodDisplaySurfaceMTL*>(m_Surface), width, height, params);
+    else
+        DorodRecreateSurfaceGLES(*static_cast<DorodDisplaySurfaceGLES*>(m_Surface), width, height, params);
+}
+
+void DisplayConnection::StartFrameRendering()
+{
+    if (m_Surface != nullptr && m_Surface->api == kDisplayAPIMetal)
+        StartFrameRenderingMTL(*static_cast<DorodDisplaySurfaceMTL*>(m_Surface));
+}
+
+void DisplayConnection::EndFrameRendering()
+{
+    if (m_Surface != nullptr && m_Surface->api == kDisplayAPIMetal)
+        EndFrameRenderingMTL(*static_cast<DorodDisplaySurfaceMTL*>(m_Surface));
 }
 
 void DisplayConnection::Present()
 {
     if (m_Surface == nullptr)
         return;
-    PreparePresentGLES(*m_Surface);
-    PresentGLES(*m_Surface);
+    if (m_Surface->api == kDisplayAPIMetal)
+    {
+        PreparePresentMTL(*static_cast<DorodDisplaySurfaceMTL*>(m_Surface));
+        PresentMTL(*static_cast<DorodDisplaySurfaceMTL*>(m_Surface));
+    }
+    else
+    {
+        PreparePresentGLES(*static_cast<DorodDisplaySurfaceGLES*>(m_Surface));
+        PresentGLES(*static_cast<DorodDisplaySurfaceGLES*>(m_Surface));
+    }
     if (!m_NeedRecreateSurface)
         return;
     RenderingSurfaceParams params = {};
@@ -279,13 +399,43 @@ void DisplayManager::RegisterScreen(HeadlessScreen* screen)
     m_Connections.emplace_back(screen, std::move(connection));
 }
 
+void DisplayManager::ListForFrames(DisplayConnection* connection)
+{
+    std::lock_guard<std::mutex> lock(m_FramesMutex);
+    if (connection != m_MainDisplay && std::find(m_Framed.begin(), m_Framed.end(), connection) == m_Framed.end())
+        m_Framed.push_back(connection);
+}
+
+void DisplayManager::UnlistForFrames(DisplayConnection* connection)
+{
+    // Where the render thread runs the frame steps it is idle while the
+    // device is held: the connection is out of every step once unlisted.
+    DisplayDeviceWindow window;
+    std::lock_guard<std::mutex> lock(m_FramesMutex);
+    m_Framed.erase(std::remove(m_Framed.begin(), m_Framed.end(), connection), m_Framed.end());
+}
+
 void DisplayManager::PresentOtherDisplays()
 {
-    for (const auto& entry : m_Connections)
-        if (entry.second.get() != m_MainDisplay)
-            entry.second->Present();
     // Each present makes its display's context current for its work and
     // puts the previous one back.
+    std::lock_guard<std::mutex> lock(m_FramesMutex);
+    for (DisplayConnection* connection : m_Framed)
+        connection->Present();
+}
+
+void DisplayManager::StartOtherDisplayFrames()
+{
+    std::lock_guard<std::mutex> lock(m_FramesMutex);
+    for (DisplayConnection* connection : m_Framed)
+        connection->StartFrameRendering();
+}
+
+void DisplayManager::EndOtherDisplayFrames()
+{
+    std::lock_guard<std::mutex> lock(m_FramesMutex);
+    for (DisplayConnection* connection : m_Framed)
+        connection->EndFrameRendering();
 }
 
 void DisplayManager::DestroyOtherEngineSurfaces()
@@ -293,14 +443,17 @@ void DisplayManager::DestroyOtherEngineSurfaces()
     DisplayDeviceWindow window;
     for (const auto& entry : m_Connections)
     {
-        if (entry.second.get() == m_MainDisplay)
+        if (entry.second.get() == m_MainDisplay || entry.second->m_Surface == nullptr)
             continue;
-        if (DorodDisplaySurfaceBase* surface = entry.second->Surface())
+        DorodDisplaySurfaceBase* surface = entry.second->m_Surface;
+        DorodDestroyDisplaySurface(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+        if (surface->api == kDisplayAPIMetal)
         {
-            DorodDestroyDisplaySurface(surface->dorodColorBuffer, surface->dorodDepthBuffer);
-            EAGLContextSetCurrentAutoRestore current(*surface);
-            DestroyDorodRenderBuffersGLES(static_cast<DorodDisplaySurfaceGLES&>(*surface));
+            DestroyDorodRenderBuffersMTL(static_cast<DorodDisplaySurfaceMTL&>(*surface));
+            continue;
         }
+        EAGLContextSetCurrentAutoRestore current(*surface);
+        DestroyDorodRenderBuffersGLES(static_cast<DorodDisplaySurfaceGLES&>(*surface));
     }
 }
 
@@ -345,13 +498,29 @@ void DorodEnsureDisplayIsInited(DisplayConnection& connection)
     if (connection.Screen() == HeadlessMainScreen())
         return;
     const DorodDisplaySurfaceBase* surface = connection.Surface();
-    if (surface != nullptr && static_cast<const DorodDisplaySurfaceGLES*>(surface)->systemFB != 0)
-        return;
+    if (surface != nullptr)
+    {
+        const bool ready = surface->api == kDisplayAPIMetal
+                               ? static_cast<const DorodDisplaySurfaceMTL*>(surface)->layer != nullptr &&
+                                     static_cast<const DorodDisplaySurfaceMTL*>(surface)->dorodColorBuffer != nullptr
+                               : static_cast<const DorodDisplaySurfaceGLES*>(surface)->systemFB != 0;
+        if (ready)
+            return;
+    }
     RenderingSurfaceParams params = {};
     params.renderW = -1;
     params.renderH = -1;
     params.disableDepthAndStencil = DorodGetDisableDepthAndStencilBuffers() ? 1 : 0;
     connection.RecreateSurface(params);
+    surface = connection.Surface();
+    if (surface != nullptr && surface->api == kDisplayAPIMetal)
+    {
+        // The display's own frame starts here (its proxy linked); later
+        // frames start with the others where the device presents.
+        DisplayDeviceWindow window;
+        connection.StartFrameRendering();
+        return;
+    }
     if (EAGLContext* main = DorodGetMainDisplayContextGLES())
         EAGLContext::SetCurrentContext(main);
     // An OpenGL ES frame start does nothing.

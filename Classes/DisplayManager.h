@@ -6,16 +6,21 @@
 // first). The main display's surface is the record the OpenGL ES device
 // builds (DorodGetMainDisplaySurfaceGLES); an external display gets a record
 // of its own (OpenGL ES: a context in the main display's share group over a
-// layer of the screen's native size) the first time the engine asks its
-// size, and is presented after the main display each frame (the engine
+// layer of the screen's native size; Metal: the shell's device and two
+// command queues over a layer of that size) the first time the engine asks
+// its size, and is presented after the main display each frame (the engine
 // renders only display 0); until then it answers its native size. Main
-// thread.
+// thread, except the frame start, present and frame end of the displays with
+// a record, which run where the device presents (the render thread behind a
+// threaded client) over a list kept under a lock; the main thread changes a
+// listed record only while it holds the device.
 #pragma once
 
 #include "Classes/Dorod/DisplaySurface.h"
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -23,6 +28,11 @@ struct HeadlessScreen;
 struct HeadlessNotification;
 struct DorodDisplaySurfaceBase;
 struct DorodDisplaySurfaceGLES;
+struct DorodDisplaySurfaceMTL;
+namespace mtl
+{
+class MetalLayer;
+}
 struct RenderingSurfaceParams;
 struct RenderSurfaceBase;
 
@@ -48,9 +58,9 @@ public:
     void ShouldShowWindow(bool show);
     // Applied after the next present.
     void RequestRenderingResolution(float width, float height);
-    // An external display's record, made when there is none (OpenGL ES
-    // only; false, logged, where none can be made). The main display's is
-    // the device's.
+    // An external display's record, made when there is none (false,
+    // logged, where none can be made: no device of the selected API). The
+    // main display's is the device's.
     bool InitRendering();
     // Rebuilds an external display's record for params at the screen's
     // native size (made first when needed).
@@ -58,6 +68,10 @@ public:
     // Presents an external display's record, then applies a pending
     // resolution request.
     void Present();
+    // The record's frame start and frame end (Metal: the frame's proxy and
+    // the drawable; OpenGL ES: nothing).
+    void StartFrameRendering();
+    void EndFrameRendering();
 
     HeadlessScreen* Screen() const { return m_Screen; }
     bool HasWindow() const { return m_HasWindow; }
@@ -69,10 +83,17 @@ public:
     bool NeedRecreateSurface() const { return m_NeedRecreateSurface; }
     float RequestedRenderingWidth() const { return m_RequestedWidth; }
     float RequestedRenderingHeight() const { return m_RequestedHeight; }
-    // The rendering surface record; null until one exists.
+    // The rendering surface record; null until one exists. As its kind: a
+    // record of the other kind fails the assertion "_surface->api !=
+    // apiMetal" or "_surface->api == apiMetal" and answers null.
     DorodDisplaySurfaceBase* Surface() const;
+    DorodDisplaySurfaceGLES* SurfaceGLES() const;
+    DorodDisplaySurfaceMTL* SurfaceMTL() const;
 
 private:
+    bool InitRenderingMTL();
+    friend class DisplayManager;
+
     bool m_NeedRecreateSurface = false;
     float m_RequestedWidth = -1.0f;
     float m_RequestedHeight = -1.0f;
@@ -83,7 +104,9 @@ private:
     bool m_ViewRenders = false;
     int32_t m_ScreenWidth = 0;
     int32_t m_ScreenHeight = 0;
-    DorodDisplaySurfaceGLES* m_Surface = nullptr;
+    DorodDisplaySurfaceBase* m_Surface = nullptr;
+    // The layer of an external Metal display's view (retained).
+    mtl::MetalLayer* m_MetalLayer = nullptr;
     // No record can be made here (said once).
     bool m_NoRendering = false;
 };
@@ -111,9 +134,11 @@ public:
     bool DisplayAvailable(const void* screen) const { return Display(screen) != nullptr; }
     void RegisterScreen(HeadlessScreen* screen);
     // Over every display but the main one that has a record of its own:
-    // its present, and the destruction of its engine surfaces (before the
-    // device goes).
+    // its present, its frame start and end (where the device presents), and
+    // the destruction of its engine surfaces (before the device goes).
     void PresentOtherDisplays();
+    void StartOtherDisplayFrames();
+    void EndOtherDisplayFrames();
     void DestroyOtherEngineSurfaces();
     // Sends the engine its table: the main screen first, then the others in
     // connection order, at most eight.
@@ -123,7 +148,16 @@ private:
     void ScreenDidConnect(const HeadlessNotification& notification);
     void ScreenDidDisconnect(const HeadlessNotification& notification);
 
+    // Lists a connection whose record was just made for the frame steps;
+    // unlists one before it goes.
+    void ListForFrames(DisplayConnection* connection);
+    void UnlistForFrames(DisplayConnection* connection);
+    friend class DisplayConnection;
+
     std::vector<std::pair<HeadlessScreen*, std::unique_ptr<DisplayConnection>>> m_Connections;
+    // The connections with a record of their own, for the frame steps.
+    std::mutex m_FramesMutex;
+    std::vector<DisplayConnection*> m_Framed;
     DisplayConnection* m_MainDisplay = nullptr;
     int m_ConnectObserver = 0;
     int m_DisconnectObserver = 0;

@@ -11,6 +11,12 @@
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Platform/HeadlessApplication/HeadlessMetal.h"
+#include "Platform/Metal/Metal.h"
+#include "Platform/Metal/MetalShell.h"
+#include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -33,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -360,5 +367,200 @@ TEST_F(DisplayManagerTest, AnExternalDisplayGetsItsOwnSurfacePresentedAfterTheMa
     UninstallHeadlessGLES();
     SetHeadlessGLESDisplayBuilder(nullptr);
     GetGraphicsCaps() = savedCaps;
+}
+// On the Metal layer the first size question about an external display
+// makes its Metal record at the native size (its own layer, the shell's
+// device, two queues) with the frame's proxy linked; every present of the
+// device presents it after the main display, a frame drawn into it reaching
+// its layer; a resolution request takes effect after that present and the
+// smaller target is then copied into the drawable; a disconnect takes the
+// record down.
+TEST_F(DisplayManagerTest, AnExternalMetalDisplayGetsARecordAndIsPresentedWithTheMainOne)
+{
+    StartEngineClassesForTests();
+    mtl::MetalProfile profile;
+    profile.hasDevice = true;
+    profile.featureSets = mtl::FeatureSetsOfFamily(3);
+    mtl::SetMetalProfile(profile);
+    SetSelectedRenderingAPI(4);
+    mtl::AutoreleasePool pool;
+    GfxDevice* device = CreateGfxDeviceMetal();
+    ASSERT_NE(device, nullptr);
+    SetRealGfxDevice(device);
+    SetGfxDevice(device);
+    InitRenderingMTL();
+    SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
+    ASSERT_TRUE(HeadlessMetalBuildBackBuffer());
+    LogCapture log;
+
+    HeadlessScreen* external = HeadlessConnectScreen(96, 40, 1.0f);
+    DisplayConnection* connection = DisplayManager::Instance().Display(external);
+    ASSERT_NE(connection, nullptr);
+    EXPECT_EQ(connection->Surface(), nullptr);
+    int32_t width = 0, height = 0;
+    DorodGetRenderingBufferSize(external, &width, &height);
+    EXPECT_EQ(width, 96);
+    EXPECT_EQ(height, 40);
+    EXPECT_TRUE(connection->WindowVisible());
+    DorodDisplaySurfaceMTL* surface = connection->SurfaceMTL();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->api, 4);
+    ASSERT_NE(surface->layer, nullptr);
+    EXPECT_NE(surface->layer, DorodGetMainDisplaySurfaceMTL()->layer);
+    EXPECT_EQ(surface->device, DorodGetMetalDevice());
+    EXPECT_NE(surface->commandQueue, nullptr);
+    EXPECT_NE(surface->drawableCommandQueue, nullptr);
+    EXPECT_EQ(surface->systemWidth, 96u);
+    EXPECT_EQ(surface->targetHeight, 40u);
+    ASSERT_NE(surface->drawableProxyRT[0], nullptr);
+    EXPECT_EQ(surface->drawableProxyRT[0]->Width(), 96u);
+    // The frame's proxy stands in for the drawable.
+    EXPECT_NE(surface->systemColorRB, nullptr);
+    ASSERT_NE(surface->dorodColorBuffer, nullptr);
+    // The other kind's accessor is a programming error.
+    EXPECT_EQ(connection->SurfaceGLES(), nullptr);
+    EXPECT_EQ(g_DisplayManagerFailures, std::vector<std::string>{"_surface->api != apiMetal"});
+    g_DisplayManagerFailures.clear();
+
+    // A frame drawn into the display (the engine's cameras do the same)
+    // takes its drawable and is shown once the device presents.
+    auto drawInto = [&](const ColorRGBAf& color) {
+        RenderTargetSetup setup;
+        setup.color[0] = surface->dorodColorBuffer;
+        setup.colorCount = 1;
+        setup.depth = surface->dorodDepthBuffer;
+        device->SetRenderTargets(setup);
+        device->Clear(1, color, 1.0f, 0);
+        device->PresentBackBuffer();
+        mtl::WaitUntilGpuIdle();
+    };
+    auto shownPixel = [&]() {
+        mtl::Ref<mtl::Texture> shown = surface->layer->LastPresentedTexture();
+        uint32_t pixel = 0;
+        if (shown)
+            std::memcpy(&pixel, shown->LevelBytes(0, 0) + (20 * 96 + 50) * 4, 4);
+        return pixel;
+    };
+    drawInto(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(surface->layer->PresentedCount(), 1u);
+    EXPECT_EQ(shownPixel(), 0xFFFF0000u); // BGRA8: red
+
+    // A request waits for the present; the frame after draws into the
+    // 48 x 20 target, which the present copies into the 96 x 40 drawable.
+    connection->RequestRenderingResolution(48.7f, 20.2f);
+    EXPECT_EQ(surface->targetWidth, 96u);
+    device->PresentBackBuffer();
+    mtl::WaitUntilGpuIdle();
+    EXPECT_EQ(surface->targetWidth, 48u);
+    EXPECT_EQ(surface->targetHeight, 20u);
+    EXPECT_EQ(connection->RequestedRenderingWidth(), 48.0f);
+    ASSERT_NE(surface->targetColorRT, nullptr);
+    const uint64_t presented = surface->layer->PresentedCount();
+    drawInto(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_EQ(surface->layer->PresentedCount(), presented + 1);
+    EXPECT_EQ(shownPixel(), 0xFF0000FFu); // blue
+
+    ASSERT_TRUE(HeadlessDisconnectScreen(1));
+    EXPECT_EQ(DisplayManager::Instance().Display(external), nullptr);
+    device->PresentBackBuffer();
+    // One still connected when the run ends loses its engine surfaces with
+    // the main display's, before the device.
+    HeadlessScreen* staying = HeadlessConnectScreen(32, 32, 1.0f);
+    DorodDisplaySystemSize(staying, &width, &height);
+    DisplayConnection* stayingConnection = DisplayManager::Instance().Display(staying);
+    ASSERT_NE(stayingConnection, nullptr);
+    ASSERT_NE(stayingConnection->SurfaceMTL(), nullptr);
+    DorodDestroyDisplaySurfaces();
+    EXPECT_EQ(stayingConnection->Surface()->dorodColorBuffer, nullptr);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_TRUE(g_DisplayManagerFailures.empty());
+
+    DorodUninstallDisplayManager();
+    mtl::WaitUntilGpuIdle();
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    device->~GfxDevice();
+    MemoryFree(device, kMemGfxDevice);
+    SetHeadlessMetalDisplayBuilder(nullptr);
+    SetSelectedRenderingAPI(0);
+    mtl::ResetMetalLayerForTests();
+    DorodResetMetalShellForTests();
+    mtl::SetMetalProfile(mtl::MetalProfile());
+}
+// Behind the render thread the external Metal display is made on the main
+// thread while the render thread runs the frames (the displays' frame start,
+// present and end), a resolution request is applied after a present there,
+// and a disconnect takes it out of the frames and down.
+TEST_F(DisplayManagerTest, AnExternalMetalDisplayComesAndGoesWhileTheRenderThreadPresents)
+{
+    StartEngineClassesForTests();
+    mtl::MetalProfile profile;
+    profile.hasDevice = true;
+    profile.featureSets = mtl::FeatureSetsOfFamily(3);
+    mtl::SetMetalProfile(profile);
+    SetSelectedRenderingAPI(4);
+    mtl::AutoreleasePool pool;
+    InstallGfxDeviceFactoryMetal();
+    GfxThreadingInputs inputs;
+    inputs.modeOverride = 1;
+    inputs.renderer = kGfxRendererMetal;
+    InstallGfxDeviceClientFactory();
+    GfxDevice* device = CreateClientGfxDevice(kGfxRendererMetal, DecideGfxThreadingMode(inputs).creationFlags);
+    ASSERT_NE(device, nullptr);
+    auto* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(client->GetWorker() != nullptr && client->GetWorker()->HasThread());
+    SetGfxDevice(device);
+    device->AcquireThreadOwnership();
+    InitRenderingMTL();
+    device->ReleaseThreadOwnership();
+    SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
+    ASSERT_TRUE(HeadlessMetalBuildBackBuffer());
+    LogCapture log;
+    auto runFrames = [&](int frames) {
+        for (int i = 0; i < frames; ++i)
+            device->PresentBackBuffer();
+        // The render thread has run them once the device comes back.
+        device->AcquireThreadOwnership();
+        device->ReleaseThreadOwnership();
+    };
+
+    runFrames(2);
+    HeadlessScreen* external = HeadlessConnectScreen(96, 40, 1.0f);
+    int32_t width = 0, height = 0;
+    DorodGetRenderingBufferSize(external, &width, &height);
+    EXPECT_EQ(width, 96);
+    DisplayConnection* connection = DisplayManager::Instance().Display(external);
+    ASSERT_NE(connection, nullptr);
+    DorodDisplaySurfaceMTL* surface = connection->SurfaceMTL();
+    ASSERT_NE(surface, nullptr);
+    runFrames(3);
+    connection->RequestRenderingResolution(48.0f, 20.0f);
+    runFrames(2);
+    EXPECT_FALSE(connection->NeedRecreateSurface());
+    EXPECT_EQ(surface->targetWidth, 48u);
+    EXPECT_NE(surface->targetColorRT, nullptr);
+    device->PresentBackBuffer();
+    ASSERT_TRUE(HeadlessDisconnectScreen(1));
+    EXPECT_EQ(DisplayManager::Instance().Display(external), nullptr);
+    runFrames(2);
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_TRUE(g_DisplayManagerFailures.empty());
+
+    DorodDestroyDisplaySurfaces();
+    DorodUninstallDisplayManager();
+    SetGfxDevice(nullptr);
+    device->~GfxDevice();
+    MemoryFree(device, kMemGfxDevice);
+    SetRealGfxDevice(nullptr);
+    SetGfxDeviceClientFactory(nullptr);
+    SetGfxDeviceCreationMode(0);
+    RemoveGfxDeviceFactoryMetal();
+    SetHeadlessMetalDisplayBuilder(nullptr);
+    SetSelectedRenderingAPI(0);
+    mtl::WaitUntilGpuIdle();
+    mtl::ResetMetalLayerForTests();
+    DorodResetMetalShellForTests();
+    mtl::SetMetalProfile(mtl::MetalProfile());
 }
 } // namespace

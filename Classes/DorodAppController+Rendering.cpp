@@ -8,6 +8,7 @@
 #include "Classes/Dorod/DorodShellServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
 #include "Classes/Plugins/PluginListeners.h"
+#include "Classes/UI/DorodView.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/GLESShellHooks.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
@@ -83,27 +84,13 @@ void DorodAppController::repaintDisplayLink()
 void DorodAppController::repaint()
 {
     checkOrientationRequest();
-    recreateRenderingSurfaceIfNeeded();
+    if (m_DorodView != nullptr)
+        m_DorodView->recreateRenderingSurfaceIfNeeded();
     DorodDeliverUIEvents();
     // A paused engine keeps its orientation and surfaces current but runs no
     // frame.
     if (!DorodIsPaused())
         DorodRunOneFrame();
-}
-
-void DorodAppController::recreateRenderingSurfaceIfNeeded()
-{
-    if (!DorodRecreateMainDisplaySurfaceIfNeeded())
-        return;
-    DorodShellState& state = GetDorodShellState();
-    if (!state.shellReady)
-        return;
-    state.suppressPresent = true;
-    DorodUpdatePresentHold();
-    if (!DorodIsPaused())
-        DorodRunOneFrame();
-    state.suppressPresent = false;
-    DorodUpdatePresentHold();
 }
 
 void DorodAppController::processTouchEvents()
@@ -325,16 +312,24 @@ void DorodAppController::callbackGfxInited()
     shouldAttachRenderDelegate();
     DorodRenderDelegateMainDisplayInited(surface);
     // The view's surface, now really built: the Metal layer's drawables and
-    // the device's back-buffer records, or the main display's record with
-    // the settings (without one, the stand-in's display framebuffer as it
-    // is).
+    // the device's back-buffer records, or the main display's record rebuilt
+    // by the rendering view with the settings (without a record, the
+    // stand-in's display framebuffer as it is).
     bool built = false;
     if (api == 4)
+    {
         built = HeadlessMetalBuildBackBuffer();
+    }
     else if (surface != nullptr)
-        built = DorodBuildMainDisplayAtDeviceStart();
+    {
+        if (m_DorodView != nullptr)
+            m_DorodView->recreateRenderingSurface();
+        built = true;
+    }
     else
+    {
         built = HeadlessGLESBindBackBuffer();
+    }
     if (built && surface != nullptr)
         surface->allowScreenshot = 1;
 }

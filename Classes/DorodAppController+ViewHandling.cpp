@@ -10,6 +10,7 @@
 #include "Classes/UI/DorodViewController.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/SplashScreen.h"
+#include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
 namespace
@@ -135,7 +136,12 @@ void DorodAppController::createUI()
 {
     // The rendering view and the window, both the main screen's size.
     if (m_DorodView == nullptr)
+    {
         m_DorodView = createDorodView();
+        // The main display draws into the rendering view's layer.
+        if (m_DorodView != nullptr)
+            SetHeadlessGLESMainViewLayer(m_DorodView->sharedLayer());
+    }
     if (m_Window == nullptr)
         m_Window = std::make_unique<UIWindow>(HeadlessMainScreenBounds());
     m_RootController = createRootViewController();

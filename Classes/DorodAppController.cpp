@@ -113,6 +113,10 @@ DorodAppController::~DorodAppController()
         GetHeadlessMainRunLoop().RemoveDisplayLink(m_DisplayLink.get());
     if (SharedAppController == this)
         SharedAppController = nullptr;
+    // A display made after this controller draws into a layer of its own
+    // (one made before keeps the view's layer).
+    if (m_DorodView != nullptr)
+        SetHeadlessGLESMainViewLayer(nullptr);
     // Presents held by this controller's state go with it.
     DorodSetPresentsHeld(false);
 }
@@ -126,6 +130,9 @@ bool DorodAppController::DidFinishLaunching()
         g_AppStages.initEngineNoGraphics(g_AppStages.bundlePath != nullptr ? g_AppStages.bundlePath : ".");
     // The build settings' API list is loaded now.
     selectRenderingAPI();
+    // The rendering views' layer class follows the API; where none could be
+    // selected the graphics stage fails later, and the views are plain.
+    DorodRenderingView::InitializeForAPI(DorodSelectedRenderingAPI());
     DorodSetUpScreenOrientations();
     // One keyboard for the process (a later run in this process keeps it).
     if (KeyboardDelegate::Existing() == nullptr)
@@ -212,8 +219,8 @@ void DorodAppController::DidEnterBackground()
 void DorodAppController::WillEnterForeground()
 {
     std::puts("-> applicationWillEnterForeground()");
-    if (g_AppShellState.shellReady)
-        recreateRenderingSurfaceIfNeeded();
+    if (g_AppShellState.shellReady && m_DorodView != nullptr)
+        m_DorodView->recreateRenderingSurfaceIfNeeded();
 }
 
 void DorodAppController::DidReceiveMemoryWarning()
@@ -277,8 +284,11 @@ void DorodAppController::interfaceWillChangeOrientationTo(int orientation)
 void DorodAppController::interfaceDidChangeOrientationFrom(int orientation)
 {
     (void)orientation;
-    // The rendering view turned: when its shape no longer fits the
-    // orientation its sides swap and its surface is made again.
+    // The interface turned: when the root view's shape no longer fits the
+    // orientation its sides swap and it is laid out again (the window's
+    // layout of its root, which the stand-in leaves to the shell). The
+    // rendering view then rebuilds its surface when its size changed and
+    // shows a frame.
     HeadlessView* view = m_RootView;
     if (view == nullptr)
         return;
@@ -287,8 +297,11 @@ void DorodAppController::interfaceDidChangeOrientationFrom(int orientation)
     if (landscape != (frame.width > frame.height) && frame.width != frame.height)
     {
         view->setFrame(DorodRect{frame.x, frame.y, frame.height, frame.width});
-        recreateRenderingSurfaceIfNeeded();
+        if (view == m_DorodView.get())
+            m_DorodView->layoutSubviews();
     }
+    if (m_DorodView != nullptr)
+        m_DorodView->didRotate();
 }
 
 void DorodAppController::startDorod()

@@ -219,12 +219,9 @@ protected:
     // The view shown over the root view while the application is inactive
     // (from system 8.0 a snapshot of the root view); null for none.
     virtual std::unique_ptr<HeadlessView> createSnapshotView();
-    // The later shell layers: orientation requests, the rendering surface,
-    // the game UI (which makes the shell ready).
+    // The later shell layers: orientation requests, the game UI (which
+    // makes the shell ready).
     virtual void checkOrientationRequest();
-    // Rebuilds the main display's surface when the settings ask for another
-    // one; once the shell is ready, one frame then fills it unshown.
-    virtual void recreateRenderingSurfaceIfNeeded();
     virtual void showGameUI();
     virtual bool hasRootViewController() const { return m_RootController != nullptr; }
 

@@ -6,6 +6,8 @@
 
 #include "Classes/Dorod/DorodPlayerLoopServices.h"
 #include "Classes/Dorod/DorodVersionFlags.h"
+#include "Classes/UI/DorodView.h"
+#include "Platform/Metal/Metal.h"
 #include "Platform/HeadlessApplication/HeadlessClock.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -870,6 +872,71 @@ TEST_F(AppControllerTest, TheSelectionTakesTheFirstAPIOfTheBuildListThatCanBeMad
     SetSelectedRenderingAPI(0);
     controller.selectRenderingAPI();
     EXPECT_EQ(DorodSelectedRenderingAPI(), 0);
+    DorodSetVersionFlags(nullptr);
+}
+
+// The launch fixes the rendering views' layer class by the API it selects:
+// the rendering view it makes has a Metal layer, left readable, or an EAGL
+// one, or a plain layer when nothing could be selected.
+TEST_F(AppControllerTest, TheLaunchGivesTheRenderingViewTheSelectedAPIsLayer)
+{
+    const struct
+    {
+        std::vector<int32_t> list;
+        bool metalDevice;
+        int selected;
+        const char* layerClass;
+    } cases[] = {
+        {{16, 11}, true, apiMetal, "CAMetalLayer"},
+        {{16, 11}, false, apiOpenGLES3, "CAEAGLLayer"},
+        {{8}, false, apiOpenGLES2, "CAEAGLLayer"},
+        {{16}, false, 0, "CALayer"},
+    };
+    auto* settings = static_cast<PlayerSettings*>(Track(Object::Produce(
+        TypeOf<PlayerSettings>(), TypeOf<PlayerSettings>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)));
+    SetGameManager(kPlayerSettingsManager, settings);
+    settings->defaultScreenOrientation = 0;
+    settings->allowedAutorotateToPortrait = true;
+    DorodRenderingAPIProbes probes;
+    probes.makeGLESContext = &ProbeGLES;
+    probes.makeMetalDevice = &ProbeMetal;
+    SetDorodRenderingAPIProbes(&probes);
+    DorodSetVersionFlags("11.2.1");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(::testing::PrintToString(c.list));
+        dynamic_array<int32_t> list(kMemTempAlloc);
+        for (int32_t api : c.list)
+            list.push_back(api);
+        GetBuildSettings()->SetGraphicsAPIs(list);
+        g_MetalDeviceExists = c.metalDevice;
+        SetSelectedRenderingAPI(0);
+        DorodRenderingView::ResetLayerClassForTests();
+        ScreenManagerIPhone screen(640, 1136);
+        SetScreenManager(&screen);
+        testing::internal::CaptureStdout();
+        {
+            RecordingAppController controller;
+            controller.DidFinishLaunching();
+            EXPECT_EQ(DorodSelectedRenderingAPI(), c.selected);
+            ASSERT_NE(controller.dorodView(), nullptr);
+            HeadlessLayer& layer = controller.dorodView()->layer();
+            EXPECT_STREQ(layer.layerClass().name, c.layerClass);
+            EXPECT_EQ(layer.eaglLayer() != nullptr, c.selected == apiOpenGLES2 || c.selected == apiOpenGLES3);
+            if (c.selected == apiMetal)
+            {
+                ASSERT_NE(layer.metalLayer(), nullptr);
+                EXPECT_FALSE(layer.metalLayer()->framebufferOnly);
+            }
+        }
+        testing::internal::GetCapturedStdout();
+        SetScreenManager(nullptr);
+        EXPECT_EQ(g_Failures, std::vector<std::string>());
+    }
+    SetDorodRenderingAPIProbes(nullptr);
+    SetSelectedRenderingAPI(0);
+    DorodRenderingView::ResetLayerClassForTests();
+    ResetDorodScreenState();
     DorodSetVersionFlags(nullptr);
 }
 

@@ -80,6 +80,17 @@ private:
     }
 };
 
+// The rendering view's rebuilds and the engine frames it runs, in order
+// (no display record: only a layout asks for a rebuild).
+std::vector<std::string> g_ViewSurfaceEvents;
+const DorodViewSurfaceSeams kViewHandlingSeams = {
+    [] { return static_cast<const DorodDisplaySurfaceBase*>(nullptr); },
+    [](const RenderingSurfaceParams&) {
+        g_ViewSurfaceEvents.push_back("rebuild");
+        return true;
+    },
+    [] { g_ViewSurfaceEvents.push_back(GetDorodShellState().suppressPresent ? "frame unshown" : "frame shown"); }};
+
 class ViewHandlingController : public DorodAppController
 {
 public:
@@ -90,13 +101,9 @@ public:
                                                     HeadlessMainScreenScale());
     }
     ViewHandlingController() : DorodAppController(0) {}
-    int surfaceRebuilds = 0;
     void CheckOrientation() { checkOrientationRequest(); }
     void ShowGame() { showGameUI(); }
     std::unique_ptr<HeadlessView> Snapshot() { return createSnapshotView(); }
-
-protected:
-    void recreateRenderingSurfaceIfNeeded() override { ++surfaceRebuilds; }
 };
 
 class ViewHandlingTest : public ::testing::Test
@@ -116,6 +123,9 @@ protected:
         SetScreenManager(&m_Screen);
         m_Screen.InitEnabledOrientations(true, true, true, true);
         ResetDorodShellState();
+        GetDorodShellState().renderingReady = true;
+        g_ViewSurfaceEvents.clear();
+        SetDorodViewSurfaceSeams(&kViewHandlingSeams);
     }
     void TearDown() override
     {
@@ -127,6 +137,7 @@ protected:
         SetHeadlessGLView(nullptr);
         ResetHeadlessScreens();
         SetDorodFinishRenderingHook(nullptr);
+        SetDorodViewSurfaceSeams(nullptr);
         ResetDorodShellState();
         SetHeadlessAssertionHandler(m_Previous);
     }
@@ -153,6 +164,9 @@ TEST_F(ViewHandlingTest, FixedRequestSwapsTheRootWithinTheRequest)
     EXPECT_EQ(m_App.curOrientation(), 1);
     EXPECT_FALSE(DorodHasOrientationRequest());
     EXPECT_EQ(g_GpuWaits, 0);
+    // Showing the game built the view's surface once, with no frame.
+    EXPECT_EQ(g_ViewSurfaceEvents, std::vector<std::string>{"rebuild"});
+    g_ViewSurfaceEvents.clear();
     const int commits = HeadlessTransactionCommits();
 
     // The engine's landscape left (3) is UIKit's landscape right, index 3.
@@ -168,17 +182,24 @@ TEST_F(ViewHandlingTest, FixedRequestSwapsTheRootWithinTheRequest)
     EXPECT_EQ(HeadlessStatusBarOrientation(), 3);
     EXPECT_EQ(HeadlessTransactionCommits(), commits + 1);
     EXPECT_EQ(HeadlessTransactionDepth(), 0);
-    // The view turned 320 x 480 to 480 x 320 and its surface was made again.
+    // The view turned 320 x 480 to 480 x 320, its surface was made again
+    // and filled unshown, and the turned frame shown.
     EXPECT_DOUBLE_EQ(m_App.rootView()->frame().width, 480.0);
     EXPECT_DOUBLE_EQ(m_App.rootView()->frame().height, 320.0);
-    EXPECT_EQ(m_App.surfaceRebuilds, 2);  // the repaint's, then the turn's
+    EXPECT_EQ(g_ViewSurfaceEvents, (std::vector<std::string>{"rebuild", "frame unshown", "frame shown"}));
+    EXPECT_FALSE(m_App.dorodView()->shouldRecreateView());
+    int32_t width = 0, height = 0;
+    DorodGetRenderingResolution(&width, &height);
+    EXPECT_EQ(width, 480);
+    EXPECT_EQ(height, 320);
     EXPECT_FALSE(DorodHasOrientationRequest());
 
     // The orientation already applied changes nothing.
+    g_ViewSurfaceEvents.clear();
     DorodRequestScreenOrientation(3);
     m_App.CheckOrientation();
     EXPECT_EQ(g_GpuWaits, 1);
-    EXPECT_EQ(m_App.surfaceRebuilds, 2);
+    EXPECT_EQ(g_ViewSurfaceEvents, std::vector<std::string>{});
     EXPECT_TRUE(g_ViewFailures.empty());
 }
 
@@ -362,6 +383,7 @@ TEST_F(ViewHandlingTest, ShowingTheGameRebuildsTheViewsSurfaceBeforeTheRootIsSho
         const UIWindow* window = SharedAppController != nullptr ? SharedAppController->window() : nullptr;
         g_SurfaceRebuilds.push_back(SurfaceRebuildSeen{GetDorodShellState().shellReady,
                                                        window != nullptr ? window->rootViewController() : nullptr});
+        return true;
     };
     seams.runOneFrame = [] { ++g_ViewFrames; };
     SetDorodViewSurfaceSeams(&seams);

@@ -3,8 +3,15 @@
 // cached draw, each through one long-lived writer and through a writer a
 // command as the device client writes, against plain stores of the same
 // bytes into a flat buffer.
-// Counters: engine_ns and baseline_ns per command, ratio = engine / baseline.
+// Beside them, the same bytes through the least a ring must do
+// (RequiredCommandRing.h: positions, alignment, limit checks, the publish,
+// a reader that reads every field in place and gives its reads back every
+// 64 commands), with nothing of the engine's stream, writers or reader.
+// Counters: engine_ns and baseline_ns per command, ratio = engine / baseline;
+// required_ns, floor_ratio = required / baseline, over_required = engine /
+// required.
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/GfxDevice/RequiredCommandRing.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
 #include "Runtime/GfxDevice/threaded/CommandVisit.h"
 
@@ -50,6 +57,61 @@ struct RingWithReader
     }
 };
 
+// The required-steps ring with its reader thread, which reads the commands
+// of these benchmarks until the quit command.
+struct RequiredRingWithReader
+{
+    RequiredSteps::RequiredRing ring{kRingSize};
+    RequiredSteps::RequiredSignal done;
+    std::thread reader;
+
+    RequiredRingWithReader()
+    {
+        reader = std::thread([this] {
+            using namespace RequiredSteps;
+            unsigned commands = 0;
+            for (;;)
+            {
+                const uint32_t id = LoadWord(ring.Read(4, false));
+                if (id == kRequiredQuit)
+                    break;
+                if (id == kRequiredSetWorldMatrix)
+                {
+                    benchmark::DoNotOptimize(ring.Read(64, false));
+                }
+                else if (id == kRequiredDrawBuffersCached)
+                {
+                    const uint8_t* block = ring.Read(40, true);
+                    benchmark::DoNotOptimize(block);
+                    benchmark::DoNotOptimize(ring.Read(LoadWord(block + 8) * 16, true));
+                }
+                else if (id != kRequiredBeginFrame && id != kRequiredDisableScissor)
+                {
+                    std::fprintf(stderr, "required-steps reader: command %u not carried\n", id);
+                    std::abort();
+                }
+                if (++commands == 64)
+                {
+                    ring.ReleaseReads();
+                    commands = 0;
+                }
+            }
+            ring.ReleaseReads();
+            done.Signal();
+        });
+    }
+    ~RequiredRingWithReader()
+    {
+        {
+            RequiredSteps::RequiredRing::Writer out(ring);
+            RequiredSteps::StoreWord(out.Take(4, false), RequiredSteps::kRequiredQuit);
+            out.Publish();
+        }
+        done.Wait();
+        reader.join();
+    }
+};
+
 // A flat buffer that starts again when full.
 struct FlatBuffer
 {
@@ -69,8 +131,9 @@ struct FlatBuffer
 void StateCommands(benchmark::State& state, bool perCommand)
 {
     RingWithReader ring;
+    RequiredRingWithReader required;
     FlatBuffer flat;
-    BenchmarkRatio::Run(
+    BenchmarkRatio::RunWithRequired(
         state, kCommandsPerRound,
         [&] {
             for (int i = 0; i < kCommandsPerRound; ++i)
@@ -90,6 +153,16 @@ void StateCommands(benchmark::State& state, bool perCommand)
                 flat.Store(&id, 4);
             }
             benchmark::DoNotOptimize(flat.bytes.data());
+        },
+        [&] {
+            // A command a cursor, as each device call writes its own.
+            for (int i = 0; i < kCommandsPerRound; ++i)
+            {
+                const uint32_t id = i & 1 ? RequiredSteps::kRequiredBeginFrame : RequiredSteps::kRequiredDisableScissor;
+                RequiredSteps::RequiredRing::Writer out(required.ring);
+                RequiredSteps::StoreWord(out.Take(4, false), id);
+            }
+            required.ring.Publish();
         });
 }
 void BM_StateCommands(benchmark::State& state)
@@ -108,6 +181,7 @@ BENCHMARK(BM_StateCommandsPerCommand);
 void MatrixAndDraw(benchmark::State& state, bool perCommand)
 {
     RingWithReader ring;
+    RequiredRingWithReader required;
     FlatBuffer flat;
     GfxCmdSetWorldMatrix matrix;
     for (int i = 0; i < 16; ++i)
@@ -118,7 +192,7 @@ void MatrixAndDraw(benchmark::State& state, bool perCommand)
     draw.streamCount = 1;
     draw.declaration = &matrix;
     draw.streams = stream;
-    BenchmarkRatio::Run(
+    BenchmarkRatio::RunWithRequired(
         state, kCommandsPerRound,
         [&] {
             for (int i = 0; i < kCommandsPerRound / 2; ++i)
@@ -152,6 +226,26 @@ void MatrixAndDraw(benchmark::State& state, bool perCommand)
                 flat.Store(stream, sizeof(stream));
             }
             benchmark::DoNotOptimize(flat.bytes.data());
+        },
+        [&] {
+            using namespace RequiredSteps;
+            for (int i = 0; i < kCommandsPerRound / 2; ++i)
+            {
+                {
+                    RequiredRing::Writer out(required.ring);
+                    StoreWord(out.Take(4, false), kRequiredSetWorldMatrix);
+                    std::memcpy(out.Take(64, false), matrix.matrix, 64);
+                }
+                RequiredRing::Writer out(required.ring);
+                StoreWord(out.Take(4, false), kRequiredDrawBuffersCached);
+                uint8_t* block = out.Take(40, true);
+                StorePointer(block, draw.indexBuffer);
+                StoreWord(block + 8, uint32_t(draw.streamCount));
+                StorePointer(block + 16, draw.declaration);
+                std::memcpy(block + 24, draw.args, 16);
+                std::memcpy(out.Take(uint32_t(draw.streamCount) * 16, true), stream, sizeof(stream));
+                out.Publish();
+            }
         });
 }
 void BM_MatrixAndDraw(benchmark::State& state)

@@ -18,9 +18,17 @@
 //   eight state changes, called through the threaded client, against
 //   submitting the same calls live: the main thread's side, and until the
 //   render thread has run them.
-// Counters: engine_ns and baseline_ns per operation, ratio = engine / baseline.
+// The 1 MiB update and the 1,000-draw frame also run a third way, the least
+// the threaded device must do (RequiredCommandRing.h: a plain ring, the
+// main thread's state copy, the bytes each command carries, a publish after
+// each draw and data block, a reader calling the same null device), so that
+// what our code adds on top of the required steps shows beside the ratio.
+// Counters: engine_ns and baseline_ns per operation, ratio = engine / baseline;
+// where the required steps run, required_ns, floor_ratio = required /
+// baseline and over_required = engine / required.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Benchmarks/GfxDevice/RequiredCommandRing.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
@@ -34,6 +42,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -58,6 +67,26 @@ struct ThreadedNullClient
     }
 };
 
+// The required steps over a null device of their own, on a reader thread.
+struct RequiredThreadedNull
+{
+    GfxDeviceNull null;
+    RequiredSteps::RequiredRing ring{8u << 20};
+    RequiredSteps::RequiredClient client{ring};
+    std::thread worker;
+    RequiredThreadedNull()
+    {
+        worker = std::thread([this] { RequiredSteps::RunRequiredWorker(ring, null, client.Done()); });
+    }
+    ~RequiredThreadedNull()
+    {
+        client.Quit();
+        worker.join();
+    }
+    // Called on the main thread before the reader touches them.
+    static void Launder(RequiredSteps::RequiredClient*& client) { benchmark::DoNotOptimize(client); }
+};
+
 void BufferUpdate(benchmark::State& state, size_t size)
 {
     ThreadedNullClient d;
@@ -69,20 +98,37 @@ void BufferUpdate(benchmark::State& state, size_t size)
     std::vector<uint8_t> source(size, 0x5A);
     std::vector<uint8_t> destination(size);
     const int updates = 4;
-    BenchmarkRatio::Run(
-        state, updates,
-        [&] {
+    auto engine = [&] {
+        for (int i = 0; i < updates; ++i)
+            d.client->UpdateBuffer(buffer, source.data(), size);
+        d.client->FinishRendering();
+    };
+    auto baseline = [&] {
+        for (int i = 0; i < updates; ++i)
+        {
+            std::memcpy(destination.data(), source.data(), size);
+            benchmark::ClobberMemory();
+        }
+    };
+    if (size <= (4u << 20))
+    {
+        // Inline in the ring: the required steps carry it the same way.
+        RequiredThreadedNull r;
+        RequiredSteps::RequiredBufferProxy proxy{r.null.CreateBuffer(desc), uint32_t(size)};
+        RequiredSteps::RequiredClient* client = &r.client;
+        RequiredThreadedNull::Launder(client);
+        BenchmarkRatio::RunWithRequired(state, updates, engine, baseline, [&] {
             for (int i = 0; i < updates; ++i)
-                d.client->UpdateBuffer(buffer, source.data(), size);
-            d.client->FinishRendering();
-        },
-        [&] {
-            for (int i = 0; i < updates; ++i)
-            {
-                std::memcpy(destination.data(), source.data(), size);
-                benchmark::ClobberMemory();
-            }
+                client->UpdateBuffer(&proxy, source.data());
+            client->FinishRendering();
         });
+        r.client.FinishRendering();
+        r.null.DeleteBuffer(proxy.real);
+    }
+    else
+    {
+        BenchmarkRatio::Run(state, updates, engine, baseline);
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * updates * int64_t(size) * 2);
     d.client->DeleteBuffer(buffer);
 }
@@ -144,6 +190,27 @@ struct DrawFrameObjects
 };
 const int kDrawsPerFrame = 1000;
 
+// The same frame through the required steps: the client's objects are
+// proxies of the reader's null device.
+struct RequiredDrawFrameObjects
+{
+    RequiredSteps::RequiredStateProxy raster;
+    RequiredSteps::RequiredBufferProxy indices;
+    void Make(GfxDeviceNull& device)
+    {
+        GfxRasterState desc;
+        raster.real = device.CreateRasterState(desc);
+        GfxBufferDesc buffer;
+        buffer.size = 12;
+        buffer.target = kGfxBufferTargetIndex;
+        buffer.stride = 2;
+        indices.real = device.CreateBuffer(buffer);
+        indices.size = 12;
+    }
+};
+
+void SubmitRequiredDrawFrame(RequiredSteps::RequiredClient& client, RequiredDrawFrameObjects& objects);
+
 void SubmitDrawFrame(GfxDevice& device, const DrawFrameObjects& objects)
 {
     const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
@@ -154,6 +221,19 @@ void SubmitDrawFrame(GfxDevice& device, const DrawFrameObjects& objects)
         world.SetTranslate(Vector3f(float(i), 0, 0));
         device.SetWorldMatrix(world);
         device.DrawBuffers(objects.indices, nullptr, 0, &range, 1, nullptr);
+    }
+}
+
+void SubmitRequiredDrawFrame(RequiredSteps::RequiredClient& client, RequiredDrawFrameObjects& objects)
+{
+    const DrawBuffersRange range = {kPrimitiveTriangles, 0, 6, 0, 0, 4, 0};
+    Matrix4x4f world;
+    for (int i = 0; i < kDrawsPerFrame; ++i)
+    {
+        client.SetRasterState(&objects.raster);
+        world.SetTranslate(Vector3f(float(i), 0, 0));
+        client.SetWorldMatrix(world);
+        client.DrawBuffers(&objects.indices, nullptr, 0, &range, 1, nullptr);
     }
 }
 
@@ -191,11 +271,29 @@ void DrawFrame(benchmark::State& state, bool endToEnd)
     d.client->FinishRendering();
     if (!BothSidesDrawTheFrame(state, d, direct, threadedObjects, directObjects))
         return;
+    RequiredThreadedNull r;
+    RequiredDrawFrameObjects requiredObjects;
+    requiredObjects.Make(r.null);
+    RequiredSteps::RequiredClient* requiredClient = &r.client;
+    RequiredThreadedNull::Launder(requiredClient);
+    {
+        // The required steps draw the frame too.
+        const uint32_t before = r.null.GetFrameStatsRecord().GetDrawStats().drawCalls;
+        SubmitRequiredDrawFrame(*requiredClient, requiredObjects);
+        requiredClient->FinishRendering();
+        const double drawn = double(r.null.GetFrameStatsRecord().GetDrawStats().drawCalls - before);
+        state.counters["required_draws_per_frame"] = drawn;
+        if (drawn != kDrawsPerFrame)
+        {
+            state.SkipWithError("the required steps' device did not draw the frame");
+            return;
+        }
+    }
     const uint64_t idleBefore = GfxDeviceWorker::GetReaderIdleTicks();
     const uint64_t stallBefore = GfxDeviceWorker::GetWriterStallTicks();
     const uint64_t waitsBefore = GfxDeviceWorker::GetReaderWaits();
     uint64_t frames = 0;
-    BenchmarkRatio::Run(
+    BenchmarkRatio::RunWithRequired(
         state, kDrawsPerFrame,
         [&] {
             SubmitDrawFrame(*d.client, threadedObjects);
@@ -206,8 +304,14 @@ void DrawFrame(benchmark::State& state, bool endToEnd)
         [&] {
             SubmitDrawFrame(direct, directObjects);
             direct.FinishRendering();
+        },
+        [&] {
+            SubmitRequiredDrawFrame(*requiredClient, requiredObjects);
+            if (endToEnd)
+                requiredClient->FinishRendering();
         });
     d.client->FinishRendering();
+    requiredClient->FinishRendering();
     // The client's stall time stays on its side; the reader's idle time is
     // read after the render thread has stopped reading (FinishRendering).
     const double idleNs = double(TicksToNanoseconds(GfxDeviceWorker::GetReaderIdleTicks() - idleBefore));

@@ -7,6 +7,16 @@
 //    of its blob parsed.
 // Goal: ratio (engine / baseline) at most 2.
 //
+// The built-in shaders are also timed against the steps any load of them
+// must take (ShaderLoad_BuiltinShadersAgainstRequiredSteps): a direct reader
+// over the object's bytes, one bounds check a field and nothing of the
+// transfer machinery, that fills the same records as the streamed reader
+// (every vector of exactly its count, every string and name table, the tag
+// and property ids interned, the pass names and keyword sets restored),
+// unpacks the running platform's blob into a new buffer and parses every
+// entry. Before timing, what it fills is written back and checked against
+// the stored bytes, and its blob against the engine's.
+//
 // The 256-variant load also times, in the same run, the blocks its parsed
 // records hold on their own (allocation_ns): a new and a delete through the
 // engine's operator new for each block of each record, of the record's sizes,
@@ -22,16 +32,23 @@
 #include "Runtime/Shaders/ShaderLabRuntime.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderBinaryData.h"
 #include "Runtime/Shaders/ShaderPlatformBlob.h"
 #include "Runtime/Shaders/SerializedSubProgram.h"
 #include "Runtime/Shaders/Testing/ShaderAssetWriter.h"
+#include "Runtime/Shaders/Testing/ShaderObjectWriter.h"
+#include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -73,6 +90,402 @@ void ParseEveryEntry(const dynamic_array<uint8_t>& blob)
             benchmark::DoNotOptimize(ParseShaderSubProgramBinary(start, end));
     }
 }
+
+// The steps any load of a stored Shader object takes, read straight off its
+// bytes (see the header comment). A failed bound stops the reading: ok turns
+// false and every later read yields zeros.
+class RequiredStepsShaderReader
+{
+public:
+    RequiredStepsShaderReader(const uint8_t* begin, size_t size) : m_Begin(begin), m_At(begin), m_End(begin + size) {}
+
+    bool Ok() const { return m_Ok; }
+
+    // The object's fields: its name, the parsed form, the running platform's
+    // blob unpacked into blob, the dependencies (none stored here) and the
+    // baked flag.
+    void ReadShader(core::string& name, SerializedShader& form, dynamic_array<uint8_t>& blob,
+                    IDecompressor& decompressor, bool& baked)
+    {
+        String(name);
+        ReadSerializedShader(form);
+        const uint32_t platformCount = Count(4);
+        const uint8_t* platforms = Take(platformCount * 4);
+        Align();
+        const uint32_t offsetCount = Count(4);
+        const uint8_t* offsets = Take(offsetCount * 4);
+        Align();
+        const uint32_t compressedCount = Count(4);
+        const uint8_t* compressedLengths = Take(compressedCount * 4);
+        Align();
+        const uint32_t decompressedCount = Count(4);
+        const uint8_t* decompressedLengths = Take(decompressedCount * 4);
+        Align();
+        const uint32_t blobSize = Count(1);
+        const uint8_t* compressed = Take(blobSize);
+        Align();
+        if (m_Ok && platformCount != 0 && offsetCount == platformCount && compressedCount == platformCount &&
+            decompressedCount == platformCount)
+        {
+            const uint32_t index = PlatformIndex(platforms, platformCount);
+            uint32_t offset, compressedLength, decompressedLength;
+            std::memcpy(&offset, offsets + 4 * index, 4);
+            std::memcpy(&compressedLength, compressedLengths + 4 * index, 4);
+            std::memcpy(&decompressedLength, decompressedLengths + 4 * index, 4);
+            if (uint64_t(offset) + compressedLength <= blobSize && decompressedLength <= kMaxLz4CodecSize)
+            {
+                blob.resize_uninitialized(decompressedLength);
+                uint32_t sourceSize = compressedLength;
+                uint32_t produced = decompressedLength;
+                if (!decompressor.Decompress(compressed + offset, &sourceSize, blob.data(), &produced) ||
+                    produced != decompressedLength)
+                    m_Ok = false;
+            }
+            else
+                m_Ok = false;
+        }
+        // A stored dependency needs its file's references to resolve; the
+        // built-in shaders store none.
+        if (Count(12) != 0)
+            m_Ok = false;
+        Align();
+        baked = Byte() != 0;
+        Align();
+    }
+
+private:
+    // The running device's entry among the stored platform words (the first
+    // on the null device or when none matches, as the engine picks).
+    static uint32_t PlatformIndex(const uint8_t* words, uint32_t count)
+    {
+        GfxDevice* device = GetRealGfxDevice();
+        const int32_t renderer = device != nullptr ? int32_t(device->GetRenderer()) : int32_t(kGfxRendererNull);
+        if (renderer == kGfxRendererNull)
+            return 0;
+        const uint32_t platform = GetShaderCompilerPlatformForRenderer(renderer);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            uint32_t word;
+            std::memcpy(&word, words + 4 * i, 4);
+            if (word == platform)
+                return i;
+        }
+        return 0;
+    }
+    const uint8_t* Take(size_t count)
+    {
+        if (!m_Ok || size_t(m_End - m_At) < count)
+        {
+            m_Ok = false;
+            return m_Zeros;
+        }
+        const uint8_t* at = m_At;
+        m_At += count;
+        return at;
+    }
+    uint32_t Word()
+    {
+        uint32_t value = 0;
+        if (m_Ok && m_End - m_At >= 4)
+        {
+            std::memcpy(&value, m_At, 4);
+            m_At += 4;
+        }
+        else
+            m_Ok = false;
+        return value;
+    }
+    int32_t Int() { return int32_t(Word()); }
+    float Float()
+    {
+        const uint32_t bits = Word();
+        float value;
+        std::memcpy(&value, &bits, 4);
+        return value;
+    }
+    uint8_t Byte()
+    {
+        if (m_Ok && m_At < m_End)
+            return *m_At++;
+        m_Ok = false;
+        return 0;
+    }
+    void Align()
+    {
+        const size_t padding = (4 - size_t(m_At - m_Begin)) & 3;
+        Take(padding);
+    }
+    // A stored count, refused when its elements of at least minimumSize
+    // bytes cannot fit in what is left.
+    uint32_t Count(size_t minimumSize)
+    {
+        const uint32_t count = Word();
+        if (count > size_t(m_End - m_At) / minimumSize)
+        {
+            m_Ok = false;
+            return 0;
+        }
+        return count;
+    }
+    void String(core::string& text)
+    {
+        const uint32_t length = Count(1);
+        const uint8_t* bytes = Take(length);
+        text.assign(reinterpret_cast<const char*>(bytes), m_Ok ? length : 0);
+        Align();
+    }
+    template<class T, class ReadOne>
+    void Records(std::vector<T>& records, ReadOne readOne)
+    {
+        const uint32_t count = Count(1);
+        records.reserve(count);
+        for (uint32_t i = 0; i < count && m_Ok; ++i)
+            readOne(records.emplace_back());
+        Align();
+    }
+
+    void TagMap(SerializedTagMap& map)
+    {
+        const uint32_t count = Count(8);
+        for (uint32_t i = 0; i < count && m_Ok; ++i)
+        {
+            String(m_Key);
+            String(m_Value);
+            map.tags[GetShaderTagID(m_Key)] = GetShaderTagID(m_Value);
+        }
+    }
+    int32_t PropertyName()
+    {
+        String(m_Key);
+        if (m_Key.size() == 9 && std::memcmp(m_Key.c_str(), "<noninit>", 9) == 0)
+            return -1;
+        FastPropertyName property;
+        property.Init(m_Key.c_str());
+        return property.index;
+    }
+    void FloatValue(SerializedShaderFloatValue& value)
+    {
+        value.val = Float();
+        value.name = PropertyName();
+    }
+    void Stencil(SerializedStencilOp& op)
+    {
+        FloatValue(op.pass);
+        FloatValue(op.fail);
+        FloatValue(op.zFail);
+        FloatValue(op.comp);
+    }
+    void State(SerializedShaderState& state)
+    {
+        String(state.m_Name);
+        for (SerializedShaderRTBlendState& blend : state.rtBlend)
+        {
+            FloatValue(blend.srcBlend);
+            FloatValue(blend.destBlend);
+            FloatValue(blend.srcBlendAlpha);
+            FloatValue(blend.destBlendAlpha);
+            FloatValue(blend.blendOp);
+            FloatValue(blend.blendOpAlpha);
+            FloatValue(blend.colMask);
+        }
+        state.rtSeparateBlend = Byte() != 0;
+        Align();
+        for (SerializedShaderFloatValue* value : {&state.zClip, &state.zTest, &state.zWrite, &state.culling,
+                                                  &state.offsetFactor, &state.offsetUnits, &state.alphaToMask})
+            FloatValue(*value);
+        Stencil(state.stencilOp);
+        Stencil(state.stencilOpFront);
+        Stencil(state.stencilOpBack);
+        for (SerializedShaderFloatValue* value : {&state.stencilReadMask, &state.stencilWriteMask, &state.stencilRef,
+                                                  &state.fogStart, &state.fogEnd, &state.fogDensity})
+            FloatValue(*value);
+        FloatValue(state.fogColor.x);
+        FloatValue(state.fogColor.y);
+        FloatValue(state.fogColor.z);
+        FloatValue(state.fogColor.w);
+        state.fogColor.name = PropertyName();
+        state.fogMode = Int();
+        state.gpuProgramID = Int();
+        TagMap(state.m_Tags);
+        state.m_LOD = Int();
+        state.lighting = Byte() != 0;
+        Align();
+    }
+    template<class P>
+    void NumericParameter(P& p, int8_t& last)
+    {
+        p.m_NameIndex = Int();
+        p.m_Index = Int();
+        p.m_ArraySize = Int();
+        p.m_Type = int8_t(Byte());
+        last = int8_t(Byte());
+        Align();
+    }
+    void Binding(BufferBinding& b)
+    {
+        b.m_NameIndex = Int();
+        b.m_Index = Int();
+    }
+    void SubProgram(SerializedSubProgram& program)
+    {
+        program.m_BlobIndex = Word();
+        Records(program.m_Channels.m_Channels, [this](ShaderBindChannel& channel) {
+            channel.source = int8_t(Byte());
+            channel.target = int8_t(Byte());
+        });
+        program.m_Channels.m_SourceMap = Int();
+        const uint32_t keywordCount = Count(2);
+        const uint8_t* keywords = Take(keywordCount * 2);
+        if (m_Ok)
+        {
+            program.m_KeywordIndices.resize(keywordCount);
+            std::memcpy(program.m_KeywordIndices.data(), keywords, keywordCount * 2);
+        }
+        Align();
+        program.m_ShaderHardwareTier = int8_t(Byte());
+        program.m_GpuProgramType = int8_t(Byte());
+        Align();
+        Records(program.m_VectorParams, [this](VectorParameter& p) { NumericParameter(p, p.m_Dim); });
+        Records(program.m_MatrixParams, [this](MatrixParameter& p) { NumericParameter(p, p.m_RowCount); });
+        Records(program.m_TextureParams, [this](TextureParameter& p) {
+            p.m_NameIndex = Int();
+            p.m_Index = Int();
+            p.m_SamplerIndex = Int();
+            p.m_Dim = int8_t(Byte());
+            Align();
+        });
+        Records(program.m_BufferParams, [this](BufferBinding& b) { Binding(b); });
+        Records(program.m_ConstantBuffers, [this](SerializedConstantBuffer& cb) {
+            cb.m_NameIndex = Int();
+            Records(cb.m_MatrixParams, [this](MatrixParameter& p) { NumericParameter(p, p.m_RowCount); });
+            Records(cb.m_VectorParams, [this](VectorParameter& p) { NumericParameter(p, p.m_Dim); });
+            cb.m_Size = Int();
+        });
+        Records(program.m_ConstantBufferBindings, [this](BufferBinding& b) { Binding(b); });
+        Records(program.m_UAVParams, [this](UAVParameter& p) {
+            p.m_NameIndex = Int();
+            p.m_Index = Int();
+            p.m_OriginalIndex = Int();
+        });
+        Records(program.m_Samplers, [this](SamplerParameter& p) {
+            p.sampler = Word();
+            p.bindPoint = Int();
+        });
+        program.m_ShaderRequirements = Int();
+    }
+    // The names of a pass's records and its keyword sets from its name
+    // table, which a writer numbers 0 to count - 1.
+    void RestoreNames(SerializedPass& pass)
+    {
+        m_Names.assign(pass.m_NameIndices.size(), nullptr);
+        for (const auto& entry : pass.m_NameIndices)
+        {
+            if (entry.second >= 0 && size_t(entry.second) < m_Names.size() && m_Names[entry.second] == nullptr)
+                m_Names[entry.second] = &entry.first;
+        }
+        auto name = [this](int32_t index) {
+            return index >= 0 && size_t(index) < m_Names.size() ? m_Names[index] : nullptr;
+        };
+        auto restore = [&name](core::string& text, int32_t index) {
+            if (const core::string* found = name(index))
+                text = *found;
+        };
+        for (int slot = 0; slot < kProgramSlotCount; ++slot)
+        {
+            if ((pass.m_ProgramMask & (1u << slot)) == 0)
+                continue;
+            for (SerializedSubProgram& program : pass.m_Programs[slot].m_SubPrograms)
+            {
+                for (VectorParameter& p : program.m_VectorParams)
+                    restore(p.m_Name, p.m_NameIndex);
+                for (MatrixParameter& p : program.m_MatrixParams)
+                    restore(p.m_Name, p.m_NameIndex);
+                for (TextureParameter& p : program.m_TextureParams)
+                    restore(p.m_Name, p.m_NameIndex);
+                for (UAVParameter& p : program.m_UAVParams)
+                    restore(p.m_Name, p.m_NameIndex);
+                for (SerializedConstantBuffer& cb : program.m_ConstantBuffers)
+                {
+                    restore(cb.m_Name, cb.m_NameIndex);
+                    for (VectorParameter& p : cb.m_VectorParams)
+                        restore(p.m_Name, p.m_NameIndex);
+                    for (MatrixParameter& p : cb.m_MatrixParams)
+                        restore(p.m_Name, p.m_NameIndex);
+                }
+                for (BufferBinding& b : program.m_ConstantBufferBindings)
+                    restore(b.m_Name, b.m_NameIndex);
+                for (BufferBinding& b : program.m_BufferParams)
+                    restore(b.m_Name, b.m_NameIndex);
+                program.m_KeywordSet.Reset();
+                for (uint16_t index : program.m_KeywordIndices)
+                {
+                    if (const core::string* keyword = name(index))
+                        program.m_KeywordSet.Enable(ShaderKeywordMap::Create(keyword->c_str()));
+                }
+            }
+        }
+    }
+    void Pass(SerializedPass& pass)
+    {
+        const uint32_t nameCount = Count(8);
+        for (uint32_t i = 0; i < nameCount && m_Ok; ++i)
+        {
+            String(m_Key);
+            const int32_t index = Int();
+            pass.m_NameIndices.emplace(m_Key, index);
+        }
+        pass.m_Type = Int();
+        State(pass.m_State);
+        pass.m_ProgramMask = Word();
+        for (int slot = kProgramSlotVertex; slot <= kProgramSlotDomain; ++slot)
+            Records(pass.m_Programs[slot].m_SubPrograms, [this](SerializedSubProgram& p) { SubProgram(p); });
+        pass.m_HasInstancingVariant = Byte() != 0;
+        Align();
+        String(pass.m_UseName);
+        String(pass.m_Name);
+        String(pass.m_TextureName);
+        TagMap(pass.m_Tags);
+        RestoreNames(pass);
+    }
+    void ReadSerializedShader(SerializedShader& form)
+    {
+        Records(form.m_PropInfo.m_Props, [this](SerializedProperty& property) {
+            String(property.m_Name);
+            String(property.m_Description);
+            Records(property.m_Attributes, [this](core::string& attribute) { String(attribute); });
+            property.m_Type = Int();
+            property.m_Flags = Word();
+            for (float& value : property.m_DefValue)
+                value = Float();
+            String(property.m_DefTexture.m_DefaultName);
+            property.m_DefTexture.m_TexDim = Int();
+        });
+        Records(form.m_SubShaders, [this](SerializedSubShader& subShader) {
+            Records(subShader.m_Passes, [this](SerializedPass& pass) { Pass(pass); });
+            TagMap(subShader.m_Tags);
+            subShader.m_LOD = Int();
+        });
+        String(form.m_Name);
+        String(form.m_CustomEditorName);
+        String(form.m_FallbackName);
+        Records(form.m_Dependencies, [this](SerializedShaderDependency& dependency) {
+            String(dependency.from);
+            String(dependency.to);
+        });
+        form.m_DisableNoSubshadersMessage = Byte() != 0;
+        Align();
+    }
+
+    static constexpr uint8_t m_Zeros[16] = {};
+    const uint8_t* m_Begin;
+    const uint8_t* m_At;
+    const uint8_t* m_End;
+    bool m_Ok = true;
+    // Scratch texts of the tag and name tables and property names.
+    core::string m_Key;
+    core::string m_Value;
+    std::vector<const core::string*> m_Names;
+};
 
 void PrepareShaderLoadBench()
 {
@@ -217,6 +630,86 @@ void ShaderLoad_BuiltinShaders(benchmark::State& state)
     DestroySingleObject(shader);
 }
 BENCHMARK(ShaderLoad_BuiltinShaders);
+
+// One stored shader through the required steps into fresh records; false
+// when the reader refused the bytes.
+bool LoadBuiltinByRequiredSteps(const BuiltinLoadBenchShader& stored, IDecompressor& decompressor,
+                                core::string& name, SerializedShader& form, dynamic_array<uint8_t>& blob)
+{
+    RequiredStepsShaderReader reader(stored.bytes.data(), stored.bytes.size());
+    bool baked = false;
+    reader.ReadShader(name, form, blob, decompressor, baked);
+    benchmark::DoNotOptimize(baked);
+    return reader.Ok();
+}
+
+// Whether the required steps fill what the engine's load fills: the records
+// written back give the stored bytes, and the blob is the engine's.
+bool RequiredStepsMatchTheEngine(Shader& shader, IDecompressor& decompressor)
+{
+    for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
+    {
+        core::string name;
+        SerializedShader form;
+        dynamic_array<uint8_t> blob(kMemShader);
+        if (!LoadBuiltinByRequiredSteps(stored, decompressor, name, form, blob))
+            return false;
+        const std::vector<uint8_t> written = W::WriteShaderObject(name.c_str(), form, stored.tables);
+        if (written.size() != stored.bytes.size() || !std::equal(written.begin(), written.end(), stored.bytes.begin()))
+            return false;
+        MemoryCacheReader source(const_cast<dynamic_array<uint8_t>&>(stored.bytes));
+        StreamedBinaryReader engineReader(0, kMemDefault);
+        engineReader.GetCachedReader().InitRead(source, 0, stored.bytes.size());
+        shader.VirtualRedirectTransfer(engineReader);
+        engineReader.GetCachedReader().End();
+        const dynamic_array<uint8_t>& engineBlob = shader.GetBlob();
+        if (engineBlob.size() != blob.size() || !std::equal(blob.begin(), blob.end(), engineBlob.begin()))
+            return false;
+    }
+    return true;
+}
+
+// The engine's load of the built-in shaders, as above, against the required
+// steps: ratio is the engine's time over the least a load must spend.
+void ShaderLoad_BuiltinShadersAgainstRequiredSteps(benchmark::State& state)
+{
+    Shader* shader = static_cast<Shader*>(
+        Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
+    IDecompressor* decompressor = CreateDecompressor(kCompressionLz4HC, kMemTempAlloc);
+    if (!RequiredStepsMatchTheEngine(*shader, *decompressor))
+    {
+        state.SkipWithError("the required steps do not fill what the engine's load fills");
+        DestroyDecompressor(decompressor);
+        DestroySingleObject(shader);
+        return;
+    }
+    BenchmarkRatio::Run(
+        state, 1,
+        [&] {
+            for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
+            {
+                MemoryCacheReader source(const_cast<dynamic_array<uint8_t>&>(stored.bytes));
+                StreamedBinaryReader reader(0, kMemDefault);
+                reader.GetCachedReader().InitRead(source, 0, stored.bytes.size());
+                shader->VirtualRedirectTransfer(reader);
+                reader.GetCachedReader().End();
+                ParseEveryEntry(shader->GetBlob());
+            }
+        },
+        [&] {
+            for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
+            {
+                core::string name;
+                SerializedShader form;
+                dynamic_array<uint8_t> blob(kMemShader);
+                benchmark::DoNotOptimize(LoadBuiltinByRequiredSteps(stored, *decompressor, name, form, blob));
+                ParseEveryEntry(blob);
+            }
+        });
+    DestroyDecompressor(decompressor);
+    DestroySingleObject(shader);
+}
+BENCHMARK(ShaderLoad_BuiltinShadersAgainstRequiredSteps);
 } // namespace
 
 int main(int argc, char** argv)

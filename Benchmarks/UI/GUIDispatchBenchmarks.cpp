@@ -2,10 +2,13 @@
 // mouse down, a mouse up and the repaint, each after its layout pass) for 50
 // behaviours with an empty OnGUI against the same 300 managed calls invoked
 // directly through the runtime layer, and GUIStyle.fontSize through its internal call against
-// the native operation called through a function pointer.
+// the native operation called through a function pointer. The dispatch also
+// reports the floor that the layout events' new top-level groups set
+// (floor_ratio).
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIStyle.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -29,6 +32,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace
@@ -119,6 +124,22 @@ void BM_GUIFrameDispatch(benchmark::State& state)
                 }
         });
     state.counters["engine_calls_per_frame"] = double(engineCalls);
+    // The one step of the layout passes that each behaviour must take
+    // beyond its call, timed alone over as many frames as the ratio ran: a
+    // new top-level layout group in each of the frame's three layout
+    // events. floor_ratio = (baseline + those groups) / baseline.
+    const int64_t frames = std::max<int64_t>(1, int64_t(state.iterations()));
+    const auto groupsStart = std::chrono::steady_clock::now();
+    for (int64_t f = 0; f < frames; ++f)
+        for (int pass = 0; pass < kGUIBenchPassesPerFrame / 2; ++pass)
+            for (int b = 0; b < kGUIBenchBehaviours; ++b)
+                benchmark::DoNotOptimize(DorodEngine::NewGUILayoutGroup());
+    const double groupsNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - groupsStart).count() /
+        double(frames);
+    const double baselineNs = state.counters["baseline_ns"];
+    state.counters["floor_group_ns"] = groupsNs;
+    state.counters["floor_ratio"] = baselineNs > 0 ? (baselineNs + groupsNs) / baselineNs : 0;
     // Both sides make the same OnGUI calls.
     if (engineCalls != int64_t(kGUIBenchPassesPerFrame) * kGUIBenchBehaviours)
         state.SkipWithError("the engine made another number of OnGUI calls than the direct side");

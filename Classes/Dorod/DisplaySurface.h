@@ -103,6 +103,9 @@ struct DorodDisplaySurfaceGLES : DorodDisplaySurfaceBase
     float appliedNativeWidth;
     float appliedNativeHeight;
     int32_t appliedMsaaSupported;
+    // The device's largest renderbuffer side as the last re-creation that
+    // was asked for a size found it (0: none asked yet).
+    int32_t appliedLargestSide;
 };
 
 // The Metal kind: the view's layer, the device and its queues, the frame's
@@ -333,6 +336,17 @@ struct DorodSurfaceRebuild
     bool engine = false;
 };
 
+// The size a record is made at for the size params ask for: each side
+// asked for (above 0) within 1 .. the largest side the record's device
+// allocates (OpenGL ES: the largest renderbuffer side its last re-creation
+// found, no limit before one; Metal: the largest texture side); a side of 0
+// or less stays (the native one). True when a side was cut. The one place
+// the limit is applied: the re-creations and the rebuild check both take it.
+bool DorodClampRenderingRequest(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params,
+                                int32_t* width, int32_t* height);
+// The Metal device's largest texture side (0: no limit known).
+int32_t DorodMetalLargestTextureSide();
+
 // Re-creation of the record for a native size in pixels (the layer's bounds
 // times the view's scale, not truncated) and params. A requested side above
 // the device's largest renderbuffer side is taken at that side (logged once
@@ -426,21 +440,28 @@ void PresentGLES(DorodDisplaySurfaceGLES& surface);
 const HeadlessGLESDisplayBuilder& DorodMainDisplayGLESBuilder();
 // The main display's record; null before the device starts.
 DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES();
-// Once the device exists: the main display's first real build, with the
-// settings' rendering size, MSAA count and depth option, between the render
-// delegate's before and after hooks, then handed to the device (the engine
-// surfaces over the target or multisampled buffers, else the device's own
-// back buffer bound). False, logged, without a main display record.
+// Once the device exists, where no shell controller took the device's
+// notice (its rendering view does this there): the main display's first
+// real build, with the settings' rendering size, MSAA count and depth
+// option, between the render delegate's before and after hooks, then handed
+// to the device (the engine surfaces over the target or multisampled
+// buffers, else the device's own back buffer bound). False, logged, without
+// a main display record.
 bool DorodBuildMainDisplayAtDeviceStart();
 // The displays beside the main one (the display manager's; null: none):
 // presented after the main display each frame, and their engine surfaces
-// destroyed with the main display's. Kept by pointer.
+// destroyed with the main display's; on Metal their frames start and end
+// after the main display's too (where the device presents). Kept by
+// pointer.
 struct DorodOtherDisplaysHooks
 {
     void (*present)() = nullptr;
     void (*destroyEngineSurfaces)() = nullptr;
+    void (*startFrames)() = nullptr;
+    void (*endFrames)() = nullptr;
 };
 void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks);
+const DorodOtherDisplaysHooks* DorodGetOtherDisplaysHooks();
 // What the main display tells the shell's render delegate (each null:
 // nobody). Once the device is ready: mainDisplayInited with the record,
 // before its first rebuild; then around every rebuild, beforeRecreate with
@@ -460,30 +481,38 @@ void DorodDestroyDisplaySurfaces();
 // What the main display is rebuilt with: the settings' MSAA count,
 // rendering size, colour space, Metal framebuffer-only and depth options.
 RenderingSurfaceParams DorodMainDisplayParamsFromSettings();
-// Whether a record differs from what params ask for (the MSAA count only
-// where MSAA is supported).
+// Whether a record differs from what params ask for: its target size from
+// the requested one as the device's limit cuts it (DorodClampRenderingRequest;
+// the native size where none is asked), the depth option, the MSAA count
+// (only where MSAA is supported) and the colour options.
 bool DorodMainDisplayDiffersFromSettings(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params);
 // The main display's Metal record behind the headless display: the builder
 // the player installs (SetHeadlessMetalDisplayBuilder). Made when the device
-// starts at the screen's size; the settings' MSAA count and rendering size
-// only with "-metal-display-targets" (the recording layer does not draw the
-// final copy). Its frame cycle runs through the shell's display frame hooks.
+// starts at the screen's size with the settings' MSAA count and rendering
+// size. Its frame cycle runs through the shell's display frame hooks.
 const HeadlessMetalDisplayBuilder& DorodMainDisplayMTLBuilder();
 DorodDisplaySurfaceMTL* DorodGetMainDisplaySurfaceMTL();
 // Releases the main display's Metal record (DorodDestroyDisplaySurfaces does
 // this too), borrowing the device from the render thread where it owns it.
 void DorodDestroyMainDisplayMTL();
-// The Metal half of DorodRecreateMainDisplaySurfaceIfNeeded: on the main
-// thread between frames, holding the device, the record is rebuilt and its
-// fresh engine pair takes the frame's proxy; the device then takes the pair
-// by HeadlessMetalHandOverBackBuffer. True when it rebuilt.
-bool DorodRecreateMainDisplaySurfaceMTLIfNeeded();
-// Once the device exists: rebuilds the main display's record when the
-// settings now ask for another rendering size, MSAA count (where MSAA is
-// supported), depth option or colour setting, and hands the rebuilt pair to
-// the device. True when it rebuilt.
-bool DorodRecreateMainDisplaySurfaceIfNeeded();
-// Once the device exists: rebuilds the main display's record with params as
-// they are and, when its engine surfaces were made again, hands the new pair
-// to the device. False without a record or a device.
+// The main display's Metal rebuild with params (the Metal half of
+// DorodRecreateMainDisplaySurface): on the main thread between frames,
+// holding the device, the record is rebuilt and its fresh engine pair takes
+// the frame's proxy; the device then takes the pair by
+// HeadlessMetalHandOverBackBuffer. True when it made new engine surfaces.
+bool DorodRecreateMainDisplaySurfaceMTL(const RenderingSurfaceParams& params);
+// What the Metal record is rebuilt with: the settings' parameters, the MSAA
+// count and rendering size only with "-metal-display-targets".
+RenderingSurfaceParams DorodMainDisplayParamsMTL();
+// Once the device exists: rebuilds the main display's record (Metal's or
+// OpenGL ES's) with params as they are and, when its engine surfaces were
+// made again (or for the first time), hands the pair to the device. True
+// when it did; false without a record or a device, or when nothing changed.
 bool DorodRecreateMainDisplaySurface(const RenderingSurfaceParams& params);
+// The main display's record the rendering view checks against the settings:
+// Metal's or OpenGL ES's, once the device exists and while the record has
+// its engine surfaces; else null.
+DorodDisplaySurfaceBase* DorodGetMainDisplaySurface();
+// What the main display is wanted with now: the settings' parameters as its
+// API takes them (DorodMainDisplayParamsMTL on Metal).
+RenderingSurfaceParams DorodMainDisplayWantedParams();

@@ -109,15 +109,6 @@ bool DisplayHasExtensionOfCurrentContext(const char* name)
     return false;
 }
 
-// A requested side within 1 .. the largest renderbuffer side; 0 or less
-// stays (the native side).
-int32_t DisplayRequestedSide(int32_t side, GLint largest)
-{
-    if (side <= 0)
-        return side;
-    return largest > 0 && side > largest ? largest : side;
-}
-
 const EAGLContext* g_DisplayLargestSideContext = nullptr;
 GLint g_DisplayLargestSide = 0;
 
@@ -174,6 +165,17 @@ void DorodFreeDisplaySurface(DorodDisplaySurfaceBase* surface)
     if (g_DisplayClampedRecord == surface)
         g_DisplayClampedRecord = nullptr;
     MemoryFree(surface, kMemNewDelete);
+}
+
+bool DorodClampRenderingRequest(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params,
+                                int32_t* width, int32_t* height)
+{
+    const int32_t largest = surface.api == 4 ? DorodMetalLargestTextureSide()
+                                             : static_cast<const DorodDisplaySurfaceGLES&>(surface).appliedLargestSide;
+    const auto within = [largest](int32_t side) { return largest > 0 && side > largest ? largest : side; };
+    *width = within(params.renderW);
+    *height = within(params.renderH);
+    return *width != params.renderW || *height != params.renderH;
 }
 
 DorodSurfaceInputChanges DorodTakeSurfaceInputs(DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params,
@@ -456,12 +458,11 @@ DorodSurfaceRebuild DisplayRecreateSurface(DorodDisplaySurfaceGLES& surface, flo
     DorodSurfaceRebuild rebuilt;
     // A size from a script is taken within what the device can allocate
     // (asked of the record's context once).
-    GLint largest = 0;
     if (params.renderW > 0 || params.renderH > 0)
-        largest = DisplayLargestRenderbufferSide(surface.context);
-    const int32_t requestedWidth = DisplayRequestedSide(params.renderW, largest);
-    const int32_t requestedHeight = DisplayRequestedSide(params.renderH, largest);
-    if (requestedWidth != params.renderW || requestedHeight != params.renderH)
+        surface.appliedLargestSide = static_cast<int32_t>(DisplayLargestRenderbufferSide(surface.context));
+    int32_t requestedWidth = 0;
+    int32_t requestedHeight = 0;
+    if (DorodClampRenderingRequest(surface, params, &requestedWidth, &requestedHeight))
     {
         if (g_DisplayClampedRecord != &surface || g_DisplayClampedRequest[0] != params.renderW ||
             g_DisplayClampedRequest[1] != params.renderH)

@@ -22,6 +22,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/DorodAppController.h"
+#include "Classes/UI/DorodView.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Graphics/ICaptureScreenshot.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -1015,6 +1017,45 @@ TEST_F(DisplayEngineSurfacesTest, AHalfSizeTargetIsBlittedWithBilinearFiltering)
     EXPECT_EQ(wrong, 0);
 }
 
+// The rendering view over the main display, checked as the shell's frame
+// checks it once the shell runs: each rebuild that made new surfaces runs
+// one unshown engine frame, counted here.
+int g_MainDisplayViewFills = 0;
+class MainDisplayViewGLES
+{
+public:
+    MainDisplayViewGLES(double width, double height) : m_Saved(GetDorodShellState())
+    {
+        ResetDorodScreenState();
+        m_Seams.runOneFrame = [] { ++g_MainDisplayViewFills; };
+        SetDorodViewSurfaceSeams(&m_Seams);
+        GetDorodShellState().renderingReady = true;
+        GetDorodShellState().shellReady = true;
+        m_View = std::make_unique<DorodView>(DorodRect{0, 0, width, height}, 1.0);
+    }
+    ~MainDisplayViewGLES()
+    {
+        m_View.reset();
+        SetDorodViewSurfaceSeams(nullptr);
+        GetDorodShellState() = m_Saved;
+        ResetDorodScreenState();
+    }
+    MainDisplayViewGLES(const MainDisplayViewGLES&) = delete;
+    MainDisplayViewGLES& operator=(const MainDisplayViewGLES&) = delete;
+    // One frame's check: true when it rebuilt the display.
+    bool Check()
+    {
+        const int before = g_MainDisplayViewFills;
+        m_View->recreateRenderingSurfaceIfNeeded();
+        return g_MainDisplayViewFills != before;
+    }
+
+private:
+    DorodShellState m_Saved;
+    DorodViewSurfaceSeams m_Seams;
+    std::unique_ptr<DorodView> m_View;
+};
+
 // The main display behind the headless display: the record made when the
 // device starts draws the device's back buffer; a rendering size asked for
 // later is rebuilt once (the engine then renders into the target, copied
@@ -1050,11 +1091,12 @@ TEST(MainDisplayGLESTest, ARequestedRenderingSizeIsRebuiltOnceAndPresentedThroug
     // framebuffer.
     EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface())
         << device->GetActiveRenderColorSurface(0) << " pair " << surface->dorodColorBuffer;
-    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    std::unique_ptr<MainDisplayViewGLES> view = std::make_unique<MainDisplayViewGLES>(64.0, 48.0);
+    EXPECT_FALSE(view->Check());
 
     DorodRequestScreenResolution(32, 24);
-    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
-    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_TRUE(view->Check());
+    EXPECT_FALSE(view->Check());
     EXPECT_EQ(surface->targetWidth, 32u);
     EXPECT_EQ(surface->targetHeight, 24u);
     ASSERT_NE(surface->targetFB, 0u);
@@ -1079,13 +1121,14 @@ TEST(MainDisplayGLESTest, ARequestedRenderingSizeIsRebuiltOnceAndPresentedThroug
     }
 
     DorodRequestScreenResolution(0, 0);
-    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_TRUE(view->Check());
     EXPECT_EQ(surface->targetWidth, 64u);
     EXPECT_EQ(surface->targetFB, 0u);
     EXPECT_EQ(DorodGetMainDisplaySurfaceGLES()->systemColorBuffer, nullptr);
     EXPECT_EQ(device->GetBackBufferColorSurface()->width, 64);
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    view.reset();
 
     DorodDestroyDisplaySurfaces();
     // The engine's device is forgotten before it is freed: taking the display
@@ -1164,8 +1207,9 @@ TEST(MainDisplayGLESTest, TheRenderHooksFrameEachRebuildAndTheirSampleCountIsMad
     EXPECT_EQ(bound, static_cast<GLint>(surface->msaaFB));
 
     g_RenderHookEvents.clear();
+    MainDisplayViewGLES view(64.0, 48.0);
     DorodRequestScreenResolution(32, 24);
-    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    EXPECT_TRUE(view.Check());
     EXPECT_EQ(g_RenderHookEvents, (std::vector<std::string>{"before 0 32", "after"}));
     EXPECT_EQ(surface->targetWidth, 32u);
     EXPECT_EQ(RenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_SAMPLES), 4);

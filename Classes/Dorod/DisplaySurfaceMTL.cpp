@@ -344,16 +344,19 @@ void DestroyDisplaySurfaceMTL(DorodDisplaySurfaceMTL& surface)
     DestroyDorodRenderBuffersMTL(surface);
 }
 
+int32_t DorodMetalLargestTextureSide()
+{
+    return static_cast<int32_t>(mtl::GetMetalProfile().maxTextureSize);
+}
+
 DorodSurfaceRebuild DorodRecreateSurfaceMTL(DorodDisplaySurfaceMTL& surface, float nativeWidth, float nativeHeight,
                                             const RenderingSurfaceParams& params)
 {
     DorodSurfaceRebuild rebuilt;
     // A size from a script is taken within what the device can allocate.
-    const int32_t largest = static_cast<int32_t>(mtl::GetMetalProfile().maxTextureSize);
-    const auto within = [largest](int32_t side) { return side > largest && largest > 0 ? largest : side; };
-    const int32_t requestedWidth = within(params.renderW);
-    const int32_t requestedHeight = within(params.renderH);
-    const bool clamped = requestedWidth != params.renderW || requestedHeight != params.renderH;
+    int32_t requestedWidth = 0;
+    int32_t requestedHeight = 0;
+    const bool clamped = DorodClampRenderingRequest(surface, params, &requestedWidth, &requestedHeight);
     const bool sameRequest = g_MetalClampedRecord == &surface && g_MetalClampedRequest[0] == params.renderW &&
                              g_MetalClampedRequest[1] == params.renderH;
     if (clamped)

@@ -5,6 +5,8 @@
 
 #include "Classes/Dorod/CVTextureCache.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Classes/DorodAppController.h"
+#include "Classes/UI/DorodView.h"
 #include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
@@ -20,7 +22,6 @@
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/Testing/LogCapture.h"
-#include "Runtime/Utilities/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,61 @@ TEST_F(DisplaySurfaceMTLTest, ASeparateTargetIsCopiedIntoTheDrawableWhenThereIsO
     }
 }
 
+// What the drawable shows after a frame with a separate target: the final
+// copy is drawn into it. Stripes of 0 and 200 grey one texel wide, at half
+// the native size, reach the 64-pixel rows linearly filtered: pixel x samples
+// texel (x + 0.5) / 2 - 0.5, so pixels 0..3 are 0, 50, 150, 150 and the last
+// pixel clamps to texel 31 (200). With MSAA at the native size the resolve
+// target is copied as it is.
+TEST_F(DisplaySurfaceMTLTest, TheDrawableShowsTheTargetScaledOrCopiedByTheFinalCopy)
+{
+    struct Row
+    {
+        int msaa, width, height;
+        uint8_t first[4];
+        uint8_t last;
+    } rows[] = {{0, 32, 24, {0, 50, 150, 150}, 200}, {2, 0, 0, {0, 200, 0, 200}, 200}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.msaa);
+        DorodRecreateSurfaceMTL(*m_Surface, 64.0f, 48.0f, MetalParams(row.msaa, row.width, row.height));
+        mtl::Texture* target = m_Surface->targetColorRT;
+        ASSERT_NE(target, nullptr);
+        const uint32_t w = target->Width(), h = target->Height();
+        std::vector<uint8_t> stripes(size_t(w) * h * 4);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+            {
+                uint8_t* texel = &stripes[(size_t(y) * w + x) * 4];
+                texel[0] = texel[1] = texel[2] = (x % 2) != 0 ? 200 : 0;
+                texel[3] = 255;
+            }
+        target->ReplaceRegion(mtl::Region::Make2D(0, 0, w, h), 0, stripes.data(), size_t(w) * 4);
+
+        StartFrameRenderingMTL(*m_Surface);
+        ASSERT_NE(FrameCommandBuffer(), nullptr);
+        PreparePresentMTL(*m_Surface);
+        ASSERT_NE(m_Surface->drawable, nullptr);
+        PresentMTL(*m_Surface);
+        EndFrameRenderingMTL(*m_Surface);
+        m_Device->PresentBackBuffer();
+        mtl::WaitUntilGpuIdle();
+        mtl::Ref<mtl::Texture> shown = m_Layer->LastPresentedTexture();
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(shown->Width(), 64u);
+        const uint8_t* bytes = shown->LevelBytes(0, 0);
+        for (uint32_t y : {0u, 47u})
+        {
+            SCOPED_TRACE(y);
+            const uint8_t* line = bytes + size_t(y) * 64 * 4;
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(line[x * 4 + 1], row.first[x]) << x;
+            EXPECT_EQ(line[63 * 4 + 1], row.last);
+            EXPECT_EQ(line[63 * 4 + 3], 255);
+        }
+    }
+}
+
 // Only what an input feeds is rebuilt; a change of the depth option alone
 // rebuilds the depth textures and the engine surfaces over them.
 TEST_F(DisplaySurfaceMTLTest, ARecreationRebuildsWhatItsInputsChanged)
@@ -510,13 +566,25 @@ TEST_F(DisplaySurfaceMTLTest, TheBackBufferHoldsItsOwnReferencesToTheRecordsText
     EXPECT_EQ(stencil->RetainCount(), 1);
 }
 
-// The player's main display: its record's engine pair becomes the device's
-// back buffer, linked to the record for the drawable. A rendering size is
-// taken only with "-metal-display-targets"; then a rebuild between frames
-// hands the new pair over, and the same settings rebuild nothing.
+// The player's main display: without a display builder there is no record to
+// draw into and the build fails, logged, touching nothing; with it the
+// record's engine pair becomes the device's back buffer, linked to the record
+// for the drawable. A rendering size asked
+// for is taken by a rebuild between frames, which hands the new pair over;
+// the same settings rebuild nothing.
 TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBetweenFrames)
 {
     DorodInitMainScreenRendering();
+    RenderSurfaceBase* const ownBackBuffer = m_Device->GetBackBufferColorSurface();
+    {
+        LogCapture log;
+        SetHeadlessMetalDisplayBuilder(nullptr);
+        EXPECT_FALSE(HeadlessMetalBuildBackBuffer());
+        EXPECT_TRUE(log.Contains(LogType_Error, "no display builder is set"));
+        EXPECT_EQ(DorodGetMainScreenSurface(), nullptr);
+        EXPECT_EQ(m_Device->GetBackBufferColorSurface(), ownBackBuffer);
+        EXPECT_EQ(MetalRecordOf(ownBackBuffer)->drawableSource, nullptr);
+    }
     SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
     ASSERT_TRUE(HeadlessMetalBuildBackBuffer());
     DorodDisplaySurfaceMTL* main = DorodGetMainDisplaySurfaceMTL();
@@ -527,14 +595,28 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
     EXPECT_EQ(backBuffer->drawableSource, main);
     EXPECT_EQ(backBuffer->width, 640);
 
-    DorodRequestScreenResolution(320, 240);
-    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    // The rendering view checks the record as the shell's frame does; a
+    // rebuild that made new surfaces fills them in one unshown frame.
+    const DorodShellState savedState = GetDorodShellState();
+    static int s_Fills = 0;
+    DorodViewSurfaceSeams seams;
+    seams.runOneFrame = [] { ++s_Fills; };
+    SetDorodViewSurfaceSeams(&seams);
+    GetDorodShellState().renderingReady = true;
+    GetDorodShellState().shellReady = true;
+    DorodView view(DorodRect{0, 0, static_cast<double>(main->systemWidth), static_cast<double>(main->systemHeight)},
+                   1.0);
+    const auto rebuilds = [&view] {
+        const int before = s_Fills;
+        view.recreateRenderingSurfaceIfNeeded();
+        return s_Fills != before;
+    };
+    EXPECT_FALSE(rebuilds());
+
     EXPECT_EQ(main->targetWidth, 640u);
-    // The command line is kept by pointer.
-    static const char* const argv[] = {"dorod-player", "-metal-display-targets"};
-    SetupArgv(2, argv);
-    EXPECT_TRUE(DorodRecreateMainDisplaySurfaceIfNeeded());
-    EXPECT_FALSE(DorodRecreateMainDisplaySurfaceIfNeeded());
+    DorodRequestScreenResolution(320, 240);
+    EXPECT_TRUE(rebuilds());
+    EXPECT_FALSE(rebuilds());
     EXPECT_EQ(main->targetWidth, 320u);
     ASSERT_NE(main->targetColorRT, nullptr);
     EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
@@ -542,8 +624,9 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
     EXPECT_EQ(MetalRecordOf(m_Device->GetBackBufferColorSurface())->mainTexture, main->targetColorRT);
 
     DorodRequestScreenResolution(0, 0);
-    static const char* const plain[] = {"dorod-player"};
-    SetupArgv(1, plain);
+    SetDorodViewSurfaceSeams(nullptr);
+    GetDorodShellState() = savedState;
+    ResetDorodScreenState();
     DorodDestroyDisplaySurfaces();
     EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), nullptr);
     EXPECT_EQ(DorodGetMainScreenSurface(), nullptr);

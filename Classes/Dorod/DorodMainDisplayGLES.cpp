@@ -14,11 +14,14 @@
 
 #include <GLES3/gl3.h>
 
+#include <atomic>
+
 namespace
 {
 DorodDisplaySurfaceGLES* g_MainDisplaySurface = nullptr;
 const DorodMainDisplayRenderHooks* g_MainDisplayRenderHooks = nullptr;
-const DorodOtherDisplaysHooks* g_OtherDisplaysHooks = nullptr;
+// Set on the main thread, read where the device presents.
+std::atomic<const DorodOtherDisplaysHooks*> g_OtherDisplaysHooks{nullptr};
 
 void MainDisplayBeforeRecreate(RenderingSurfaceParams& params)
 {
@@ -126,8 +129,9 @@ void PresentMainDisplayGLES()
         return;
     PreparePresentGLES(*g_MainDisplaySurface);
     PresentGLES(*g_MainDisplaySurface);
-    if (g_OtherDisplaysHooks != nullptr && g_OtherDisplaysHooks->present != nullptr)
-        g_OtherDisplaysHooks->present();
+    const DorodOtherDisplaysHooks* others = DorodGetOtherDisplaysHooks();
+    if (others != nullptr && others->present != nullptr)
+        others->present();
 }
 
 // The device exists and no shell controller took the notice: the same steps
@@ -152,8 +156,13 @@ void MainDisplayGfxInited()
 
 bool DorodMainDisplayDiffersFromSettings(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params)
 {
-    const uint32_t width = params.renderW > 0 ? static_cast<uint32_t>(params.renderW) : surface.systemWidth;
-    const uint32_t height = params.renderH > 0 ? static_cast<uint32_t>(params.renderH) : surface.systemHeight;
+    // A size beyond the device's largest is made at that size: the record
+    // then matches the request as it was cut.
+    int32_t requestedWidth = 0;
+    int32_t requestedHeight = 0;
+    DorodClampRenderingRequest(surface, params, &requestedWidth, &requestedHeight);
+    const uint32_t width = requestedWidth > 0 ? static_cast<uint32_t>(requestedWidth) : surface.systemWidth;
+    const uint32_t height = requestedHeight > 0 ? static_cast<uint32_t>(requestedHeight) : surface.systemHeight;
     if (surface.targetWidth != width || surface.targetHeight != height)
         return true;
     if ((surface.disableDepthAndStencil != 0) != (params.disableDepthAndStencil != 0))
@@ -186,37 +195,14 @@ const HeadlessGLESDisplayBuilder& DorodMainDisplayGLESBuilder()
 
 bool DorodBuildMainDisplayAtDeviceStart()
 {
-    DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
-    if (surface == nullptr)
+    if (g_MainDisplaySurface == nullptr)
     {
         LogMainDisplayError("The graphics device was announced without the main display's surface", __LINE__);
         return false;
     }
-    MainDisplayDeviceWindow window;
     RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
     MainDisplayBeforeRecreate(params);
-    DorodRecreateSurfaceGLES(*surface, static_cast<float>(surface->systemWidth),
-                             static_cast<float>(surface->systemHeight), params);
-    // The buffers made at device start had no device to wrap them.
-    if (surface->dorodColorBuffer == nullptr)
-        CreateDorodRenderBuffersGLES(*surface);
-    if (GfxDevice* device = GetGfxDevice())
-    {
-        if (surface->msaaFB != 0 || surface->targetFB != 0)
-        {
-            // The engine renders into the target or multisampled buffers.
-            DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
-        }
-        else
-        {
-            // Straight into the system buffer, the device's own back buffer.
-            RenderTargetSetup setup;
-            setup.color[0] = device->GetBackBufferColorSurface();
-            setup.depth = device->GetBackBufferDepthSurface();
-            setup.colorCount = 1;
-            device->SetRenderTargets(setup);
-        }
-    }
+    DorodRecreateMainDisplaySurface(params);
     MainDisplayAfterRecreate();
     return true;
 }
@@ -229,8 +215,9 @@ DorodDisplaySurfaceGLES* DorodGetMainDisplaySurfaceGLES()
 void DorodDestroyDisplaySurfaces()
 {
     DorodDestroyMainDisplayMTL();
-    if (g_OtherDisplaysHooks != nullptr && g_OtherDisplaysHooks->destroyEngineSurfaces != nullptr)
-        g_OtherDisplaysHooks->destroyEngineSurfaces();
+    const DorodOtherDisplaysHooks* others = DorodGetOtherDisplaysHooks();
+    if (others != nullptr && others->destroyEngineSurfaces != nullptr)
+        others->destroyEngineSurfaces();
     if (g_MainDisplaySurface == nullptr)
         return;
     MainDisplayDeviceWindow window;
@@ -238,45 +225,66 @@ void DorodDestroyDisplaySurfaces()
     DestroyDorodRenderBuffersGLES(*g_MainDisplaySurface);
 }
 
-bool DorodRecreateMainDisplaySurfaceIfNeeded()
-{
-    if (DorodGetMainDisplaySurfaceMTL() != nullptr)
-        return DorodRecreateMainDisplaySurfaceMTLIfNeeded();
-    DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
-    if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
-        return false;
-    RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
-    if (!DorodMainDisplayDiffersFromSettings(*surface, params))
-        return false;
-    // A size beyond the device's largest is taken at that size, and the
-    // render delegate may ask for other values than the settings: the record
-    // then differs from the settings but rebuilds nothing.
-    MainDisplayDeviceWindow window;
-    MainDisplayBeforeRecreate(params);
-    const DorodSurfaceRebuild rebuilt = DorodRecreateSurfaceGLES(
-        *surface, static_cast<float>(surface->systemWidth), static_cast<float>(surface->systemHeight), params);
-    if (rebuilt.engine)
-        DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
-    MainDisplayAfterRecreate();
-    return rebuilt.engine;
-}
-
 bool DorodRecreateMainDisplaySurface(const RenderingSurfaceParams& params)
 {
+    if (DorodGetMainDisplaySurfaceMTL() != nullptr)
+        return DorodRecreateMainDisplaySurfaceMTL(params);
     DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
-    if (surface == nullptr || surface->dorodColorBuffer == nullptr || GetGfxDevice() == nullptr)
+    GfxDevice* device = GetGfxDevice();
+    if (surface == nullptr || device == nullptr)
         return false;
     MainDisplayDeviceWindow window;
+    // The buffers made at device start had no device to wrap them: the
+    // first build with a device makes the engine surfaces and hands them
+    // over whatever changed.
+    const bool first = surface->dorodColorBuffer == nullptr;
     const DorodSurfaceRebuild rebuilt = DorodRecreateSurfaceGLES(
         *surface, static_cast<float>(surface->systemWidth), static_cast<float>(surface->systemHeight), params);
-    if (rebuilt.engine)
+    if (surface->dorodColorBuffer == nullptr)
+        CreateDorodRenderBuffersGLES(*surface);
+    if (!first && !rebuilt.engine)
+        return false;
+    if (!first || surface->msaaFB != 0 || surface->targetFB != 0)
+    {
+        // The engine renders into the target or multisampled buffers (or
+        // into the system buffer's new pair).
         DorodRenderingSurfaceChanged(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+    }
+    else
+    {
+        // Straight into the system buffer, the device's own back buffer.
+        RenderTargetSetup setup;
+        setup.color[0] = device->GetBackBufferColorSurface();
+        setup.depth = device->GetBackBufferDepthSurface();
+        setup.colorCount = 1;
+        device->SetRenderTargets(setup);
+    }
     return true;
+}
+
+DorodDisplaySurfaceBase* DorodGetMainDisplaySurface()
+{
+    if (GetGfxDevice() == nullptr)
+        return nullptr;
+    if (DorodDisplaySurfaceMTL* metal = DorodGetMainDisplaySurfaceMTL())
+        return metal;
+    DorodDisplaySurfaceGLES* surface = g_MainDisplaySurface;
+    return surface != nullptr && surface->dorodColorBuffer != nullptr ? surface : nullptr;
+}
+
+RenderingSurfaceParams DorodMainDisplayWantedParams()
+{
+    return DorodGetMainDisplaySurfaceMTL() != nullptr ? DorodMainDisplayParamsMTL() : DorodMainDisplayParamsFromSettings();
 }
 
 void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks)
 {
-    g_OtherDisplaysHooks = hooks;
+    g_OtherDisplaysHooks.store(hooks, std::memory_order_release);
+}
+
+const DorodOtherDisplaysHooks* DorodGetOtherDisplaysHooks()
+{
+    return g_OtherDisplaysHooks.load(std::memory_order_acquire);
 }
 
 void SetDorodMainDisplayRenderHooks(const DorodMainDisplayRenderHooks* hooks)

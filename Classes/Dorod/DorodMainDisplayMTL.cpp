@@ -9,7 +9,6 @@
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <atomic>
@@ -20,10 +19,15 @@ namespace
 // device presents.
 std::atomic<DorodDisplaySurfaceMTL*> g_MainDisplayMTL{nullptr};
 
+// Every display with a record, the main one first: frame start, present
+// and frame end.
 void StartMainDisplayFrameMTL()
 {
     if (DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire))
         StartFrameRenderingMTL(*surface);
+    const DorodOtherDisplaysHooks* others = DorodGetOtherDisplaysHooks();
+    if (others != nullptr && others->startFrames != nullptr)
+        others->startFrames();
 }
 
 void PresentMainDisplayMTL()
@@ -33,12 +37,18 @@ void PresentMainDisplayMTL()
         PreparePresentMTL(*surface);
         PresentMTL(*surface);
     }
+    const DorodOtherDisplaysHooks* others = DorodGetOtherDisplaysHooks();
+    if (others != nullptr && others->present != nullptr)
+        others->present();
 }
 
 void EndMainDisplayFrameMTL()
 {
     if (DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire))
         EndFrameRenderingMTL(*surface);
+    const DorodOtherDisplaysHooks* others = DorodGetOtherDisplaysHooks();
+    if (others != nullptr && others->endFrames != nullptr)
+        others->endFrames();
 }
 
 const MetalDisplayFrameHooks kMainDisplayFramesMTL = {&StartMainDisplayFrameMTL, &PresentMainDisplayMTL,
@@ -51,17 +61,7 @@ void LogMainDisplayErrorMTL(const char* message, int line)
 
 RenderingSurfaceParams MainDisplayParamsMTL()
 {
-    RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
-    if (!HasCommandLineArgument("metal-display-targets"))
-    {
-        // The recording layer records the final copy of a separate target
-        // without drawing it: the engine renders straight into the drawable
-        // unless the targets are asked for.
-        params.msaaSampleCount = 0;
-        params.renderW = 0;
-        params.renderH = 0;
-    }
-    return params;
+    return DorodMainDisplayParamsFromSettings();
 }
 
 // Holds the device for the calling thread while another (the render
@@ -148,14 +148,20 @@ void DorodDestroyMainDisplayMTL()
 {
     if (g_MainDisplayMTL.load(std::memory_order_acquire) == nullptr)
         return;
-    // The device's own back buffer keeps the last descriptions; the frames
-    // after this one take the layer's drawables through the shell.
+    // The device's own back buffer keeps the last descriptions; a frame
+    // after this one finds no record behind its drawable source and so takes
+    // no drawable.
     MainDisplayDeviceWindowMTL window;
     DorodSetMainScreenSurfaces(nullptr, nullptr);
     DestroyMainDisplayMTL();
 }
 
-bool DorodRecreateMainDisplaySurfaceMTLIfNeeded()
+RenderingSurfaceParams DorodMainDisplayParamsMTL()
+{
+    return MainDisplayParamsMTL();
+}
+
+bool DorodRecreateMainDisplaySurfaceMTL(const RenderingSurfaceParams& params)
 {
     // The record exists only with its engine pair. Its frame's surfaces are
     // the render thread's between hand-overs; the settings it was made with
@@ -163,23 +169,15 @@ bool DorodRecreateMainDisplaySurfaceMTLIfNeeded()
     DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire);
     if (surface == nullptr || GetGfxDevice() == nullptr)
         return false;
-    RenderingSurfaceParams params = MainDisplayParamsMTL();
-    if (!DorodMainDisplayDiffersFromSettings(*surface, params))
-        return false;
     DorodSurfaceRebuild rebuilt;
     {
         // The render thread has run the frames it was given and waits: the
         // record is not in a frame's use while it is rebuilt.
         MainDisplayDeviceWindowMTL window;
-        const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
-        if (hooks != nullptr && hooks->beforeRecreate != nullptr)
-            hooks->beforeRecreate(&params);
         rebuilt = DorodRecreateSurfaceMTL(*surface, static_cast<float>(surface->systemWidth),
                                           static_cast<float>(surface->systemHeight), params);
         if (rebuilt.engine)
             StartFrameRenderingMTL(*surface);
-        if (hooks != nullptr && hooks->afterRecreate != nullptr)
-            hooks->afterRecreate();
     }
     if (rebuilt.engine)
         HeadlessMetalHandOverBackBuffer(surface->dorodColorBuffer, surface->dorodDepthBuffer);

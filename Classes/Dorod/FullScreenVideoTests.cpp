@@ -43,9 +43,6 @@ class MovieShellController : public DorodAppController
 public:
     MovieShellController() : DorodAppController(0) {}
     void ShowGame() { showGameUI(); }
-
-protected:
-    void recreateRenderingSurfaceIfNeeded() override {}
 };
 
 class FullScreenVideoTest : public testing::Test

@@ -6,6 +6,8 @@
 
 #include "Classes/DorodAppController.h"
 #include "Classes/Dorod/DisplaySurface.h"
+#include "Classes/Dorod/ScreenManagerIPhone.h"
+#include "Platform/HeadlessApplication/HeadlessScreen.h"
 #include "Platform/EAGL/Testing/GLESTestContext.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -248,8 +250,16 @@ TEST(PluginListeners, TheDevicesStartRunsTheControllersStepsInOrder)
     InstallGfxDeviceFactoryGLES();
     DorodSetRenderDelegate(nullptr);
     ResetDorodShellState();
+    // The window's content and its rendering view, whose rebuild is the
+    // first real build.
+    ScreenManagerIPhone screen{32, 24};
+    SetScreenManager(&screen);
+    screen.InitEnabledOrientations(true, true, true, true);
+    SetHeadlessMainScreenSize(32, 24, 1.0f);
+    DorodRequestScreenOrientation(1);
     {
         RenderDelegateAppController controller;
+        controller.createUI();
         StartRecordingRenderDelegate& delegate = *controller.attached;
         delegate.render = RenderPluginDelegate::kOnBeforeMainDisplaySurfaceRecreate |
                           RenderPluginDelegate::kOnAfterMainDisplaySurfaceRecreate |
@@ -295,6 +305,10 @@ TEST(PluginListeners, TheDevicesStartRunsTheControllersStepsInOrder)
     RemoveGfxDeviceFactoryGLES();
     GetGraphicsCaps() = savedCaps;
     DorodSetRenderDelegate(nullptr);
+    DorodOrientationRequestWasCommitted();
+    SetScreenManager(nullptr);
+    ResetHeadlessScreens();
+    ResetDorodScreenState();
     ResetDorodShellState();
 }
 } // namespace

@@ -9,6 +9,9 @@
 #include "Classes/Dorod/DorodTouchInput.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
+#include "Platform/Metal/Metal.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -18,15 +21,14 @@ const DorodDisplaySurfaceBase* DorodViewMainSurface()
 {
     if (g_DorodViewSeams != nullptr && g_DorodViewSeams->mainSurface != nullptr)
         return g_DorodViewSeams->mainSurface();
-    return DorodGetMainDisplaySurfaceGLES();
+    return DorodGetMainDisplaySurface();
 }
 
-void DorodViewRecreateMainSurface(const RenderingSurfaceParams& params)
+bool DorodViewRecreateMainSurface(const RenderingSurfaceParams& params)
 {
     if (g_DorodViewSeams != nullptr && g_DorodViewSeams->recreateMainSurface != nullptr)
-        g_DorodViewSeams->recreateMainSurface(params);
-    else
-        DorodRecreateMainDisplaySurface(params);
+        return g_DorodViewSeams->recreateMainSurface(params);
+    return DorodRecreateMainDisplaySurface(params);
 }
 
 void DorodViewRunOneFrame()
@@ -37,7 +39,78 @@ void DorodViewRunOneFrame()
         DorodRunOneFrame();
 }
 
+// DorodRenderingView's class methods, in the method table of its metaclass:
+// layerClass is replaced by InitializeForAPI.
+using DorodLayerClassIMP = const HeadlessLayerClass* (*)(const HeadlessObjCClass* self);
+constexpr const char* kDorodLayerClassSelector = "layerClass";
+constexpr const char* kDorodLayerClassTypes = "#16@0:8";
+
+const HeadlessLayerClass* DorodNoLayerClass(const HeadlessObjCClass*)
+{
+    return nullptr;
+}
+
+const HeadlessLayerClass* DorodEAGLLayerClass(const HeadlessObjCClass*)
+{
+    return HeadlessCAEAGLLayerClass();
+}
+
+const HeadlessLayerClass* DorodMetalLayerClass(const HeadlessObjCClass*)
+{
+    return HeadlessBundleClassNamed(kHeadlessQuartzCoreBundlePath, "CAMetalLayer");
+}
+
+const HeadlessLayerClass* DorodPlainLayerClass(const HeadlessObjCClass*)
+{
+    return HeadlessCALayerClass();
+}
+
+HeadlessObjCClass& DorodRenderingViewMetaClass()
+{
+    static HeadlessObjCClass s_Meta("DorodRenderingView", nullptr);
+    static const bool s_Declared = HeadlessClassAddMethod(
+        &s_Meta, kDorodLayerClassSelector, reinterpret_cast<HeadlessIMP>(&DorodNoLayerClass), kDorodLayerClassTypes);
+    (void)s_Declared;
+    return s_Meta;
+}
+
+// A CGFloat side for a whole-pixel drawable size; 0 for a broken one.
+uint32_t DorodDrawableSide(double pixels)
+{
+    return pixels >= 1.0 && pixels < 4294967296.0 ? static_cast<uint32_t>(pixels) : 0u;
+}
+
 } // namespace
+
+void DorodRenderingView::InitializeForAPI(int api)
+{
+    DorodLayerClassIMP imp = &DorodPlainLayerClass;
+    if (api == apiOpenGLES2 || api == apiOpenGLES3)
+        imp = &DorodEAGLLayerClass;
+    else if (api == apiMetal)
+        imp = &DorodMetalLayerClass;
+    HeadlessClassReplaceMethod(&DorodRenderingViewMetaClass(), kDorodLayerClassSelector,
+                               reinterpret_cast<HeadlessIMP>(imp), kDorodLayerClassTypes);
+}
+
+void DorodRenderingView::ResetLayerClassForTests()
+{
+    HeadlessClassReplaceMethod(&DorodRenderingViewMetaClass(), kDorodLayerClassSelector,
+                               reinterpret_cast<HeadlessIMP>(&DorodNoLayerClass), kDorodLayerClassTypes);
+}
+
+const HeadlessLayerClass* DorodRenderingView::layerClass()
+{
+    const HeadlessObjCClass& meta = DorodRenderingViewMetaClass();
+    const HeadlessObjCMethod* method = HeadlessClassGetInstanceMethod(&meta, kDorodLayerClassSelector);
+    return method != nullptr ? reinterpret_cast<DorodLayerClassIMP>(method->imp)(&meta) : nullptr;
+}
+
+const HeadlessLayerClass* DorodRenderingView::viewLayerClass() const
+{
+    const HeadlessLayerClass* cls = layerClass();
+    return cls != nullptr ? cls : HeadlessView::viewLayerClass();
+}
 
 void SetDorodViewSurfaceSeams(const DorodViewSurfaceSeams* seams)
 {
@@ -50,7 +123,7 @@ std::unique_ptr<DorodView> DorodView::initFromMainScreen()
     return std::make_unique<DorodView>(DorodRect{0.0, 0.0, bounds.width, bounds.height}, HeadlessMainScreenScale());
 }
 
-DorodView::DorodView(const DorodRect& frame, double scale) : HeadlessView(frame)
+DorodView::DorodView(const DorodRect& frame, double scale) : DorodRenderingView(frame)
 {
     multipleTouchEnabled = true;
     exclusiveTouch = true;
@@ -58,6 +131,13 @@ DorodView::DorodView(const DorodRect& frame, double scale) : HeadlessView(frame)
     isAccessibilityElement = true;
     accessibilityTraits = kDorodAccessibilityTraitAllowsDirectInteraction;
     onUpdateSurfaceSize(frame.width, frame.height);
+    // The engine reads the drawables back (captures, the copy into a
+    // separate target).
+    if (DorodSelectedRenderingAPI() == apiMetal)
+    {
+        if (mtl::MetalLayer* metal = layer().metalLayer())
+            metal->framebufferOnly = false;
+    }
 }
 
 void DorodView::onUpdateSurfaceSize(double width, double height)
@@ -74,6 +154,14 @@ void DorodView::onUpdateSurfaceSize(double width, double height)
     m_CurOrientation = DorodReportResizeView(static_cast<int32_t>(toPixels(pixelWidth)),
                                              static_cast<int32_t>(toPixels(pixelHeight)), m_CurOrientation);
     DorodReportSafeArea(*this);
+    if (DorodSelectedRenderingAPI() == apiMetal)
+    {
+        if (mtl::MetalLayer* metal = layer().metalLayer())
+        {
+            metal->drawableWidth = DorodDrawableSide(pixelWidth);
+            metal->drawableHeight = DorodDrawableSide(pixelHeight);
+        }
+    }
 }
 
 void DorodView::layoutSubviews()
@@ -81,6 +169,18 @@ void DorodView::layoutSubviews()
     if (m_SurfaceWidth != boundsWidth || m_SurfaceHeight != boundsHeight)
         m_ShouldRecreateView = true;
     onUpdateSurfaceSize(boundsWidth, boundsHeight);
+    // The subviews that respond hear of the layout once the new size is
+    // reported. One may add or remove views as it hears: only those still
+    // in the list when their turn comes are told.
+    const std::vector<HeadlessView*> listed = subviews();
+    for (HeadlessView* subview : listed)
+    {
+        const std::vector<HeadlessView*>& now = subviews();
+        if (std::find(now.begin(), now.end(), subview) == now.end())
+            continue;
+        if (auto* responder = dynamic_cast<DorodViewLayoutResponder*>(subview))
+            responder->onDorodUpdateViewLayout();
+    }
 }
 
 void DorodView::safeAreaInsetsDidChange()
@@ -111,20 +211,11 @@ void DorodView::didRotate()
 
 void DorodView::recreateRenderingSurfaceIfNeeded()
 {
-    const RenderingSurfaceParams wanted = DorodMainDisplayParamsFromSettings();
+    // Without a record (no device yet, or its surfaces gone) there is
+    // nothing to compare: only a layout asks for a rebuild.
     const DorodDisplaySurfaceBase* surface = DorodViewMainSurface();
-    bool matches = !m_ShouldRecreateView && surface != nullptr;
-    if (matches)
-    {
-        // A side of 0 or less asks for the native one.
-        const uint32_t width = wanted.renderW > 0 ? static_cast<uint32_t>(wanted.renderW) : surface->systemWidth;
-        const uint32_t height = wanted.renderH > 0 ? static_cast<uint32_t>(wanted.renderH) : surface->systemHeight;
-        matches = surface->targetWidth == width && surface->targetHeight == height &&
-                  (surface->disableDepthAndStencil != 0) == (wanted.disableDepthAndStencil != 0) &&
-                  (!DorodGetRenderingFlags().msaaSupported || surface->msaaSamples == wanted.msaaSampleCount) &&
-                  (surface->srgb != 0) == (wanted.srgb != 0) && (surface->wideColor != 0) == (wanted.wideColor != 0);
-    }
-    if (!matches)
+    if (m_ShouldRecreateView ||
+        (surface != nullptr && DorodMainDisplayDiffersFromSettings(*surface, DorodMainDisplayWantedParams())))
         recreateRenderingSurface();
 }
 
@@ -132,17 +223,21 @@ void DorodView::recreateRenderingSurface()
 {
     DorodShellState& state = GetDorodShellState();
     // Before the device exists there is nothing to build: the device's start
-    // builds the surface itself.
+    // asks for the first real build itself.
     if (state.renderingReady)
     {
-        RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
+        RenderingSurfaceParams params = DorodMainDisplayWantedParams();
         const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
         if (hooks != nullptr && hooks->beforeRecreate != nullptr)
             hooks->beforeRecreate(&params);
-        DorodViewRecreateMainSurface(params);
+        const bool rebuilt = DorodViewRecreateMainSurface(params);
         if (hooks != nullptr && hooks->afterRecreate != nullptr)
             hooks->afterRecreate();
-        if (state.shellReady)
+        // The unshown frame fills new surfaces; where nothing was made anew
+        // (the delegate's values again, a size the device cut) there is
+        // nothing to fill, and a second engine frame in the shell's frame
+        // would run the game twice.
+        if (state.shellReady && rebuilt)
         {
             state.suppressPresent = true;
             DorodUpdatePresentHold();

@@ -14,10 +14,42 @@
 struct DorodDisplaySurfaceBase;
 struct RenderingSurfaceParams;
 
+// What a view added to the rendering view derives from to respond to
+// onDorodUpdateViewLayout: told at each layout of the rendering view, once
+// the view has reported its new size.
+class DorodViewLayoutResponder
+{
+public:
+    virtual ~DorodViewLayoutResponder() = default;
+    virtual void onDorodUpdateViewLayout() = 0;
+};
+
 // UIAccessibilityTraitAllowsDirectInteraction.
 constexpr uint64_t kDorodAccessibilityTraitAllowsDirectInteraction = 1ull << 13;
 
-class DorodView : public HeadlessView
+// The rendering view's base: its layer class is the selected rendering
+// API's. The class method layerClass answers null until InitializeForAPI
+// has replaced its implementation.
+class DorodRenderingView : public HeadlessView
+{
+public:
+    using HeadlessView::HeadlessView;
+
+    // Before any view is made: OpenGL ES 2 and 3 (api 2, 3) give CAEAGLLayer,
+    // Metal (4) the class "CAMetalLayer" of the QuartzCore bundle, looked up
+    // on every call; any other value, where no API could be selected, the
+    // plain CALayer.
+    static void InitializeForAPI(int api);
+    static const HeadlessLayerClass* layerClass();
+    // Tests: layerClass answers null again.
+    static void ResetLayerClassForTests();
+
+protected:
+    // A view made while layerClass answers null has a plain layer.
+    const HeadlessLayerClass* viewLayerClass() const override;
+};
+
+class DorodView : public DorodRenderingView
 {
 public:
     // initWithFrame:scaleFactor: (scale 1 for initWithFrame:).
@@ -33,10 +65,12 @@ public:
     double surfaceHeight() const { return m_SurfaceHeight; }
 
     // The size in points: its pixel size (truncated) goes to the screen
-    // manager, which answers the orientation to keep, then the safe area.
+    // manager, which answers the orientation to keep, then the safe area;
+    // on Metal the layer's drawable size is the scaled size.
     void onUpdateSurfaceSize(double width, double height);
     // A size other than the last reported one marks the surface for a
-    // rebuild; the bounds' size is reported.
+    // rebuild; the bounds' size is reported, then the subviews that are
+    // DorodViewLayoutResponders are told (onDorodUpdateViewLayout).
     void layoutSubviews();
     void safeAreaInsetsDidChange();
     // Interface orientations (1..4; from 0 when there was none).
@@ -48,14 +82,17 @@ public:
     void didRotate();
 
     // Rebuilds the main display's surface unless it already matches the
-    // view and the settings (rendering size, MSAA count where MSAA is
-    // supported, depth option, colour settings).
+    // view and the settings (rendering size as the device's limit cuts it,
+    // MSAA count where MSAA is supported, depth option, colour settings).
+    // The shell's frame, the return to the foreground and the game's start
+    // ask this.
     void recreateRenderingSurfaceIfNeeded();
     // Once the device is ready: the settings' parameters, the render
     // delegate's chance to change them, the main display rebuilt with them
     // and handed to the engine, the delegate told, and (once the shell runs)
-    // one engine frame into the new surface that is not presented. Always
-    // clears the mark.
+    // one engine frame into the new surfaces that is not presented when new
+    // ones were made. Always clears the mark. The device's start asks this
+    // for the first real build.
     void recreateRenderingSurface();
     // The deprecated names.
     void recreateGLESSurfaceIfNeeded() { recreateRenderingSurfaceIfNeeded(); }
@@ -82,11 +119,12 @@ void DorodReportSafeArea(const HeadlessView& view);
 // What the view's rebuild works on; each null member is the player's own:
 // the main display's surface record (null while there is none), its rebuild
 // with the parameters followed by the engine handed its colour and depth
-// surfaces, and one engine frame. Kept by pointer; null restores all.
+// surfaces (true when new ones were made), and one engine frame. Kept by
+// pointer; null restores all.
 struct DorodViewSurfaceSeams
 {
     const DorodDisplaySurfaceBase* (*mainSurface)() = nullptr;
-    void (*recreateMainSurface)(const RenderingSurfaceParams& params) = nullptr;
+    bool (*recreateMainSurface)(const RenderingSurfaceParams& params) = nullptr;
     void (*runOneFrame)() = nullptr;
 };
 void SetDorodViewSurfaceSeams(const DorodViewSurfaceSeams* seams);

@@ -11,6 +11,8 @@
 #include "Classes/UI/DorodViewController.h"
 #include "Platform/HeadlessApplication/HeadlessRunLoop.h"
 #include "Platform/HeadlessApplication/HeadlessScreen.h"
+#include "Platform/EAGL/EAGLDrawable.h"
+#include "Platform/Metal/Metal.h"
 
 #include <string>
 #include <vector>
@@ -117,6 +119,176 @@ TEST_F(DorodViewTest, OnlyALayoutWithAnotherSizeMarksTheSurfaceForARebuild)
     EXPECT_FALSE(view.shouldRecreateView());
 }
 
+// The layer class each API gives the rendering views, and the layer a view
+// made afterwards has: an EAGL drawable on OpenGL ES, a Metal layer on
+// Metal, neither for the plain class that a failed selection leaves.
+TEST_F(DorodViewTest, TheSelectedAPIGivesTheViewsTheirLayerClass)
+{
+    DorodRenderingView::ResetLayerClassForTests();
+    EXPECT_EQ(DorodRenderingView::layerClass(), nullptr);
+    {
+        // Made before the API is known: a plain layer.
+        DorodView early(DorodRect{0, 0, 320, 568}, 2.0);
+        EXPECT_STREQ(early.layer().layerClass().name, "CALayer");
+    }
+    const struct
+    {
+        int api;
+        const char* name;
+        bool eagl, metal;
+    } cases[] = {
+        {apiOpenGLES2, "CAEAGLLayer", true, false}, {apiOpenGLES3, "CAEAGLLayer", true, false},
+        {apiMetal, "CAMetalLayer", false, true},    {0, "CALayer", false, false},
+        {5, "CALayer", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "api " << c.api);
+        DorodRenderingView::InitializeForAPI(c.api);
+        const HeadlessLayerClass* cls = DorodRenderingView::layerClass();
+        ASSERT_NE(cls, nullptr);
+        EXPECT_STREQ(cls->name, c.name);
+        if (c.api == apiMetal)
+        {
+            EXPECT_EQ(cls, HeadlessBundleClassNamed("/System/Library/Frameworks/QuartzCore.framework", "CAMetalLayer"));
+        }
+        DorodView view(DorodRect{0, 0, 320, 568}, 2.0);
+        HeadlessLayer& layer = view.layer();
+        EXPECT_EQ(&layer.layerClass(), cls);
+        EXPECT_EQ(&view.layer(), &layer);
+        EXPECT_EQ(layer.eaglLayer() != nullptr, c.eagl);
+        EXPECT_EQ(layer.metalLayer() != nullptr, c.metal);
+        EXPECT_DOUBLE_EQ(layer.boundsWidth, 320.0);
+        if (c.eagl)
+        {
+            EXPECT_EQ(layer.eaglLayer()->GetWidth(), 640);
+            EXPECT_EQ(layer.eaglLayer()->GetHeight(), 1136);
+        }
+    }
+    {
+        // A view not sized yet, or beyond the largest drawable, still gets
+        // an EAGL drawable, of the nearest size one can have.
+        DorodRenderingView::InitializeForAPI(apiOpenGLES3);
+        LogCapture log;
+        DorodView empty(DorodRect{0, 0, 0, 0}, 2.0);
+        DorodView huge(DorodRect{0, 0, 10000, 0.25}, 2.0);
+        ASSERT_NE(empty.layer().eaglLayer(), nullptr);
+        ASSERT_NE(huge.layer().eaglLayer(), nullptr);
+        EXPECT_EQ(empty.layer().eaglLayer()->GetWidth(), 1);
+        EXPECT_EQ(huge.layer().eaglLayer()->GetWidth(), int{EAGLDrawableLayer::kMaxSide});
+        EXPECT_EQ(huge.layer().eaglLayer()->GetHeight(), 1);
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    // The Metal class is found only by its name in the QuartzCore bundle.
+    EXPECT_EQ(HeadlessBundleClassNamed("/System/Library/Frameworks/Metal.framework", "CAMetalLayer"), nullptr);
+    EXPECT_EQ(HeadlessBundleClassNamed("/System/Library/Frameworks/QuartzCore.framework", "CAMetalLayers"), nullptr);
+    DorodRenderingView::ResetLayerClassForTests();
+}
+
+// On Metal the view's initialisation leaves its layer readable and gives it
+// the scaled size as its drawable size, and each layout follows the view.
+TEST_F(DorodViewTest, OnMetalTheViewsLayerIsReadableAndTakesTheScaledSize)
+{
+    const int previousAPI = GetSelectedRenderingAPI();
+    SetSelectedRenderingAPI(apiMetal);
+    DorodRenderingView::InitializeForAPI(apiMetal);
+    const struct
+    {
+        double width, height, scale;
+        uint32_t drawableWidth, drawableHeight;
+    } cases[] = {{414, 736, 3, 1242, 2208}, {100.4, 50.9, 2, 200, 101}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.scale);
+        DorodView view(DorodRect{0, 0, c.width, c.height}, c.scale);
+        mtl::MetalLayer* metal = view.layer().metalLayer();
+        ASSERT_NE(metal, nullptr);
+        EXPECT_FALSE(metal->framebufferOnly);
+        EXPECT_EQ(metal->drawableWidth, c.drawableWidth);
+        EXPECT_EQ(metal->drawableHeight, c.drawableHeight);
+        view.setFrame(DorodRect{0, 0, c.height, c.width});
+        view.layoutSubviews();
+        EXPECT_EQ(metal->drawableWidth, c.drawableHeight);
+        EXPECT_EQ(metal->drawableHeight, c.drawableWidth);
+        EXPECT_DOUBLE_EQ(view.layer().boundsWidth, c.height);
+    }
+    {
+        // On OpenGL ES the view leaves a layer of that class alone.
+        SetSelectedRenderingAPI(apiOpenGLES3);
+        DorodView view(DorodRect{0, 0, 414, 736}, 3.0);
+        EXPECT_TRUE(view.layer().metalLayer()->framebufferOnly);
+        EXPECT_EQ(view.layer().metalLayer()->drawableWidth, 0u);
+    }
+    {
+        // On Metal with a view made before the class was set: nothing to set.
+        SetSelectedRenderingAPI(apiMetal);
+        DorodRenderingView::ResetLayerClassForTests();
+        DorodView view(DorodRect{0, 0, 414, 736}, 3.0);
+        EXPECT_EQ(view.layer().metalLayer(), nullptr);
+    }
+    SetSelectedRenderingAPI(previousAPI);
+}
+
+// A subview that responds to the layout notice records the rendering
+// size it finds when told.
+std::vector<std::string> g_LayoutHeard;
+class LayoutListeningView : public HeadlessView, public DorodViewLayoutResponder
+{
+public:
+    explicit LayoutListeningView(const char* name) : m_Name(name) {}
+    void (*onHeard)() = nullptr;
+    void onDorodUpdateViewLayout() override
+    {
+        int32_t width = 0, height = 0;
+        DorodGetRenderingResolution(&width, &height);
+        g_LayoutHeard.push_back(m_Name + " " + std::to_string(width) + "x" + std::to_string(height));
+        if (onHeard != nullptr)
+            onHeard();
+    }
+
+private:
+    std::string m_Name;
+};
+LayoutListeningView* g_LayoutSecond = nullptr;
+
+// The responding subviews hear of each layout in the order added, after the
+// new size was reported; a plain subview, one removed and one taken out by
+// an earlier one as it hears are passed over; the lists follow a move and a
+// parent that goes.
+TEST_F(DorodViewTest, RespondingSubviewsHearOfEachLayoutAfterTheNewSize)
+{
+    DorodView view(DorodRect{0, 0, 320, 568}, 2.0);
+    LayoutListeningView first("first"), second("second"), removed("removed");
+    HeadlessView plain;
+    first.addToView(&view);
+    plain.addToView(&view);
+    removed.addToView(&view);
+    second.addToView(&view);
+    removed.removeFromSuperview();
+    EXPECT_EQ(removed.superview(), nullptr);
+    g_LayoutHeard.clear();
+    view.setFrame(DorodRect{0, 0, 568, 320});
+    view.layoutSubviews();
+    EXPECT_EQ(g_LayoutHeard, (std::vector<std::string>{"first 1136x640", "second 1136x640"}));
+
+    g_LayoutSecond = &second;
+    first.onHeard = [] { g_LayoutSecond->removeFromSuperview(); };
+    g_LayoutHeard.clear();
+    view.layoutSubviews();
+    EXPECT_EQ(g_LayoutHeard, std::vector<std::string>{"first 1136x640"});
+    EXPECT_EQ(view.subviews(), (std::vector<HeadlessView*>{&first, &plain}));
+
+    auto other = std::make_unique<DorodView>(DorodRect{0, 0, 100, 100}, 1.0);
+    first.addToView(other.get());
+    EXPECT_EQ(view.subviews(), std::vector<HeadlessView*>{&plain});
+    EXPECT_EQ(other->subviews(), std::vector<HeadlessView*>{&first});
+    other.reset();
+    EXPECT_EQ(first.superview(), nullptr);
+    g_LayoutHeard.clear();
+    view.layoutSubviews();
+    EXPECT_EQ(g_LayoutHeard, std::vector<std::string>{});
+}
+
 // Each row: the content orientation, the interface's turn (from, to) and
 // the content orientation after it; a turn from 0 sets the orientation.
 TEST_F(DorodViewTest, TheContentTurnsByTheInterfacesStep)
@@ -156,7 +328,7 @@ const DorodDisplaySurfaceBase* FakeMainSurface()
 {
     return g_HaveFakeSurface ? &g_FakeSurface : nullptr;
 }
-void FakeRecreate(const RenderingSurfaceParams& params)
+bool FakeRecreate(const RenderingSurfaceParams& params)
 {
     g_FakeSurface.targetWidth = static_cast<uint32_t>(params.renderW);
     g_FakeSurface.targetHeight = static_cast<uint32_t>(params.renderH);
@@ -164,6 +336,7 @@ void FakeRecreate(const RenderingSurfaceParams& params)
     g_FakeSurface.disableDepthAndStencil = params.disableDepthAndStencil;
     g_SurfaceEvents.push_back("rebuild " + std::to_string(params.renderW) + "x" + std::to_string(params.renderH) +
                               " msaa " + std::to_string(params.msaaSampleCount));
+    return true;
 }
 void FakeFrame()
 {
@@ -514,71 +687,274 @@ GLint DorodViewRenderbufferValue(GLuint renderbuffer, GLenum what)
     return value;
 }
 
-TEST(DorodViewOnMesaTest, ALayoutAndTheDelegatesSampleCountRebuildTheMainDisplay)
+// The player's main display on Mesa with an OpenGL ES 3 device over a
+// 64 x 48 layer, its first real build made; shellReady off, the render
+// hooks counted.
+int g_MesaViewBefore = 0;
+std::vector<bool> g_MesaViewFrames;
+
+class DorodViewOnMesaTest : public testing::Test
 {
-    PrepareGLESTestEnvironment();
-    ResetDorodScreenState();
-    const GraphicsCaps savedCaps = GetGraphicsCaps();
-    const DorodShellState savedState = GetDorodShellState();
-    CreateTextureIdMap();
-    InstallGfxDeviceFactoryGLES();
-    HeadlessGLESOptions options;
-    options.selectedAPI = 3;
-    options.width = 64;
-    options.height = 48;
-    InstallHeadlessGLES(options);
-    SetHeadlessGLESDisplayBuilder(&DorodMainDisplayGLESBuilder());
-    GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
-    ASSERT_NE(device, nullptr);
-    SetRealGfxDevice(device);
-    SetGfxDevice(device);
-    HeadlessGLESGfxInited();
-    LogCapture log;
+protected:
+    void SetUp() override
     {
-        DorodView view(DorodRect{0, 0, 64, 48}, 1.0);
+        PrepareGLESTestEnvironment();
+        ResetDorodScreenState();
+        m_SavedCaps = GetGraphicsCaps();
+        m_SavedState = GetDorodShellState();
+        g_MesaViewBefore = 0;
+        g_MesaViewFrames.clear();
+        CreateTextureIdMap();
+        InstallGfxDeviceFactoryGLES();
+        HeadlessGLESOptions options;
+        options.selectedAPI = 3;
+        options.width = 64;
+        options.height = 48;
+        ASSERT_NO_FATAL_FAILURE(StartDevice(options));
+        m_Hooks.beforeRecreate = [](RenderingSurfaceParams*) { ++g_MesaViewBefore; };
+        SetDorodMainDisplayRenderHooks(&m_Hooks);
         GetDorodShellState().renderingReady = true;
         GetDorodShellState().shellReady = false;
-        DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
-        ASSERT_NE(surface, nullptr);
-        view.recreateRenderingSurfaceIfNeeded();
-        EXPECT_EQ(surface->targetFB, 0u);
+    }
+    void TearDown() override
+    {
+        SetDorodEngineStages(nullptr);
+        SetDorodMainDisplayRenderHooks(nullptr);
+        DorodRequestScreenResolution(0, 0);
+        StopDevice();
+        RemoveGfxDeviceFactoryGLES();
+        GetGraphicsCaps() = m_SavedCaps;
+        GetDorodShellState() = m_SavedState;
+        ResetDorodScreenState();
+    }
+    // The stand-in context and display with the main display's builder, and
+    // the device over them; stopped, then started again with other options.
+    void StartDevice(const HeadlessGLESOptions& options)
+    {
+        InstallHeadlessGLES(options);
+        m_Installed = true;
+        SetHeadlessGLESDisplayBuilder(&DorodMainDisplayGLESBuilder());
+        m_Device = static_cast<GfxDeviceGLES*>(CreateRealGfxDevice(kGfxRendererOpenGLES3x));
+        ASSERT_NE(m_Device, nullptr);
+        SetRealGfxDevice(m_Device);
+        SetGfxDevice(m_Device);
+        HeadlessGLESGfxInited();
+    }
+    void StopDevice()
+    {
+        if (!m_Installed)
+            return;
+        DorodDestroyDisplaySurfaces();
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        if (m_Device != nullptr)
+        {
+            m_Device->~GfxDeviceGLES();
+            MemoryFree(m_Device, kMemGfxDevice);
+            m_Device = nullptr;
+        }
+        UninstallHeadlessGLES();
+        SetHeadlessGLESDisplayBuilder(nullptr);
+        m_Installed = false;
+    }
+    // The engine frames the view runs are counted instead (unshown ones
+    // false).
+    static void CountFramesFromNowOn()
+    {
+        static DorodEngineStages stages;
+        stages.playerLoop = [] { g_MesaViewFrames.push_back(!GetDorodShellState().suppressPresent); };
+        SetDorodEngineStages(&stages);
+    }
 
-        view.setFrame(DorodRect{0, 0, 32, 24});
-        view.layoutSubviews();
+    GraphicsCaps m_SavedCaps;
+    DorodShellState m_SavedState;
+    DorodMainDisplayRenderHooks m_Hooks;
+    GfxDeviceGLES* m_Device = nullptr;
+    bool m_Installed = false;
+    LogCapture m_Log;
+};
+
+// A layout at another size rebuilds the target at the next check, and the
+// render delegate's sample count is the one the renderbuffer gets, with the
+// device drawing into it.
+TEST_F(DorodViewOnMesaTest, ALayoutAndTheDelegatesSampleCountRebuildTheMainDisplay)
+{
+    DorodView view(DorodRect{0, 0, 64, 48}, 1.0);
+    DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+    ASSERT_NE(surface, nullptr);
+    view.recreateRenderingSurfaceIfNeeded();
+    EXPECT_EQ(g_MesaViewBefore, 0);
+    EXPECT_EQ(surface->targetFB, 0u);
+
+    view.setFrame(DorodRect{0, 0, 32, 24});
+    view.layoutSubviews();
+    view.recreateRenderingSurfaceIfNeeded();
+    EXPECT_FALSE(view.shouldRecreateView());
+    EXPECT_EQ(surface->targetWidth, 32u);
+    EXPECT_EQ(surface->targetHeight, 24u);
+    EXPECT_NE(surface->targetFB, 0u);
+    EXPECT_EQ(m_Device->GetBackBufferColorSurface()->width, 32);
+
+    m_Hooks.beforeRecreate = [](RenderingSurfaceParams* params) { params->msaaSampleCount = 4; };
+    view.recreateRenderingSurface();
+    EXPECT_EQ(surface->msaaSamples, 4);
+    ASSERT_NE(surface->msaaFB, 0u);
+    EXPECT_EQ(DorodViewRenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_SAMPLES), 4);
+    EXPECT_EQ(DorodViewRenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_WIDTH), 32);
+    m_Device->SetViewport(RectInt{0, 0, 32, 24});
+    m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+    GLint bound = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(surface->msaaFB));
+    EXPECT_EQ(m_Log.Count(), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A request beyond the device's largest renderbuffer side is built once at
+// that side; the checks after it find the record matching the request as it
+// was cut, so nothing is rebuilt (nor a frame run) every frame, and the cut
+// is logged once.
+TEST_F(DorodViewOnMesaTest, ARequestBeyondTheLargestSideRebuildsOnceNotEveryFrame)
+{
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &largest);
+    ASSERT_GT(largest, 24);
+    DorodView view(DorodRect{0, 0, 64, 48}, 1.0);
+    GetDorodShellState().shellReady = true;
+    CountFramesFromNowOn();
+    DorodRequestScreenResolution(largest + 1000, 24);
+    for (int frame = 0; frame < 3; ++frame)
         view.recreateRenderingSurfaceIfNeeded();
-        EXPECT_FALSE(view.shouldRecreateView());
+    EXPECT_EQ(g_MesaViewBefore, 1);
+    EXPECT_EQ(g_MesaViewFrames, std::vector<bool>{false});
+    const DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+    EXPECT_EQ(surface->targetWidth, static_cast<uint32_t>(largest));
+    EXPECT_EQ(surface->targetHeight, 24u);
+    EXPECT_EQ(m_Log.Count(), 1u);
+
+    // Another request the device cuts to the same size matches as well.
+    DorodRequestScreenResolution(largest + 5, 24);
+    view.recreateRenderingSurfaceIfNeeded();
+    EXPECT_EQ(g_MesaViewBefore, 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A render delegate that builds with its own sample count makes every
+// later check differ from the settings: each check asks again (the delegate
+// hears of it), but only the rebuild that made new surfaces runs the frame
+// that fills them; the game does not run two engine frames a shell frame.
+TEST_F(DorodViewOnMesaTest, ADelegatesOwnSampleCountIsFilledOnceNotEveryFrame)
+{
+    DorodView view(DorodRect{0, 0, 64, 48}, 1.0);
+    GetDorodShellState().shellReady = true;
+    CountFramesFromNowOn();
+    m_Hooks.beforeRecreate = [](RenderingSurfaceParams* params) {
+        ++g_MesaViewBefore;
+        params->msaaSampleCount = 4;
+    };
+    ASSERT_NE(DorodGetDesiredMSAASampleCount(0), 4);
+    view.recreateRenderingSurface();
+    for (int frame = 0; frame < 3; ++frame)
+        view.recreateRenderingSurfaceIfNeeded();
+    EXPECT_EQ(DorodGetMainDisplaySurfaceGLES()->msaaSamples, 4);
+    EXPECT_EQ(g_MesaViewBefore, 4);
+    EXPECT_EQ(g_MesaViewFrames, std::vector<bool>{false});
+    EXPECT_EQ(m_Log.Count(), 0u);
+}
+
+// The shell's frame asks the controller's rendering view: a requested size
+// is built in the frame that first sees it, filled by an unshown engine
+// frame before the frame's own, shown one; the next frame only renders.
+TEST_F(DorodViewOnMesaTest, TheShellsFrameRebuildsARequestedSizeThroughTheView)
+{
+    ScreenManagerIPhone screen{64, 48};
+    SetScreenManager(&screen);
+    screen.InitEnabledOrientations(true, true, true, true);
+    SetHeadlessMainScreenSize(64, 48, 1.0f);
+    DorodRequestScreenOrientation(1);
+    {
+        DorodAppController app;
+        app.createUI();
+        ASSERT_NE(app.dorodView(), nullptr);
+        GetDorodShellState().shellReady = true;
+        CountFramesFromNowOn();
+        app.repaint();
+        EXPECT_EQ(g_MesaViewFrames, std::vector<bool>{true});
+
+        g_MesaViewFrames.clear();
+        DorodRequestScreenResolution(32, 24);
+        app.repaint();
+        EXPECT_EQ(g_MesaViewFrames, (std::vector<bool>{false, true}));
+        const DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
         EXPECT_EQ(surface->targetWidth, 32u);
         EXPECT_EQ(surface->targetHeight, 24u);
         EXPECT_NE(surface->targetFB, 0u);
-        EXPECT_EQ(device->GetBackBufferColorSurface()->width, 32);
+        EXPECT_EQ(m_Device->GetBackBufferColorSurface()->width, 32);
+        EXPECT_EQ(g_MesaViewBefore, 1);
 
-        DorodMainDisplayRenderHooks hooks;
-        hooks.beforeRecreate = [](RenderingSurfaceParams* params) { params->msaaSampleCount = 4; };
-        SetDorodMainDisplayRenderHooks(&hooks);
-        view.recreateRenderingSurface();
-        SetDorodMainDisplayRenderHooks(nullptr);
-        EXPECT_EQ(surface->msaaSamples, 4);
-        ASSERT_NE(surface->msaaFB, 0u);
-        EXPECT_EQ(DorodViewRenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_SAMPLES), 4);
-        EXPECT_EQ(DorodViewRenderbufferValue(surface->msaaColorRB, GL_RENDERBUFFER_WIDTH), 32);
-        device->SetViewport(RectInt{0, 0, 32, 24});
-        device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
-        GLint bound = -1;
-        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
-        EXPECT_EQ(bound, static_cast<GLint>(surface->msaaFB));
-        EXPECT_EQ(log.Count(), 0u);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        g_MesaViewFrames.clear();
+        app.repaint();
+        EXPECT_EQ(g_MesaViewFrames, std::vector<bool>{true});
+        EXPECT_EQ(g_MesaViewBefore, 1);
+        SetDorodEngineStages(nullptr);
     }
-    DorodDestroyDisplaySurfaces();
-    SetGfxDevice(nullptr);
-    SetRealGfxDevice(nullptr);
-    device->~GfxDeviceGLES();
-    MemoryFree(device, kMemGfxDevice);
-    RemoveGfxDeviceFactoryGLES();
-    UninstallHeadlessGLES();
-    SetHeadlessGLESDisplayBuilder(nullptr);
-    GetGraphicsCaps() = savedCaps;
-    GetDorodShellState() = savedState;
-    ResetDorodScreenState();
+    DorodOrientationRequestWasCommitted();
+    SetScreenManager(nullptr);
+    ResetHeadlessScreens();
+    EXPECT_EQ(m_Log.Count(), 0u);
+}
+
+// The main display's record draws into the rendering view's layer: the
+// view's EAGL drawable, sized to the display, presented with the frame; the
+// display keeps the layer when the view goes first. A view with a layer of
+// another class leaves the display a drawable of its own.
+TEST_F(DorodViewOnMesaTest, TheMainDisplayDrawsIntoTheRenderingViewsLayer)
+{
+    StopDevice();
+    for (const int layerAPI : {apiOpenGLES3, 0})
+    {
+        SCOPED_TRACE(testing::Message() << "views of api " << layerAPI);
+        DorodRenderingView::InitializeForAPI(layerAPI);
+        auto view = std::make_unique<DorodView>(DorodRect{0, 0, 16, 12}, 2.0);
+        const std::shared_ptr<HeadlessLayer> layer = view->sharedLayer();
+        SetHeadlessGLESMainViewLayer(layer);
+        HeadlessGLESOptions options;
+        options.selectedAPI = 3;
+        options.width = 40;
+        options.height = 30;
+        options.keepFrames = true;
+        ASSERT_NO_FATAL_FAILURE(StartDevice(options));
+        const DorodDisplaySurfaceGLES* surface = DorodGetMainDisplaySurfaceGLES();
+        ASSERT_NE(surface, nullptr);
+        EAGLDrawableLayer* drawable = GetHeadlessGLESLayer();
+        ASSERT_NE(drawable, nullptr);
+        EXPECT_EQ(surface->layer, drawable);
+        EXPECT_EQ(drawable == layer->eaglLayer(), layerAPI == apiOpenGLES3);
+        EXPECT_EQ(drawable->GetWidth(), 40);
+        EXPECT_EQ(drawable->GetHeight(), 30);
+        EXPECT_EQ(DorodViewRenderbufferValue(surface->systemColorRB, GL_RENDERBUFFER_WIDTH), 40);
+
+        // The view goes before the display: the frame still reaches its layer.
+        view.reset();
+        m_Device->SetViewport(RectInt{0, 0, 40, 30});
+        m_Device->Clear(kGfxClearColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f), 1.0f, 0);
+        DorodGLESPresentFrame();
+        EXPECT_EQ(drawable->GetPresentedFrameCount(), 1u);
+        const std::vector<uint8_t>& image = drawable->GetFrameImage();
+        ASSERT_EQ(image.size(), 40u * 30u * 4u);
+        EXPECT_EQ(image[1], 255);
+        EXPECT_EQ(image[0], 0);
+
+        StopDevice();
+        SetHeadlessGLESMainViewLayer(nullptr);
+        // The display let the layer go; the layer's drawable stays its own.
+        EXPECT_EQ(layer.use_count(), 1);
+        if (layerAPI == apiOpenGLES3)
+        {
+            EXPECT_EQ(layer->eaglLayer()->GetWidth(), 40);
+        }
+    }
+    DorodRenderingView::ResetLayerClassForTests();
+    EXPECT_EQ(m_Log.Count(), 0u);
 }
 } // namespace

@@ -18,6 +18,9 @@ struct EAGLDrawableBinding
     const EAGLSharegroup* sharegroup;
     GLuint renderbuffer;
     EAGLDrawableLayer* layer;
+    // The storage's size.
+    int width;
+    int height;
 };
 
 struct EAGLDrawableRegistry
@@ -132,6 +135,21 @@ EAGLDrawableLayer* EAGLDrawableLayer::Create(int width, int height)
     return layer;
 }
 
+bool EAGLDrawableLayer::SetSize(int width, int height)
+{
+    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide)
+    {
+        LogEAGLDrawableError(Format("EAGL: a drawable layer cannot be sized %d x %d pixels (sides 1 to %d)", width,
+                                    height, kMaxSide),
+                             __LINE__);
+        return false;
+    }
+    m_Width = width;
+    m_Height = height;
+    m_FrameImage.clear();
+    return true;
+}
+
 void EAGLDrawableLayer::Destroy(EAGLDrawableLayer* layer)
 {
     if (layer == nullptr)
@@ -184,7 +202,7 @@ bool EAGLRenderbufferStorageFromDrawable(EAGLContext* context, unsigned target, 
         if (sameRenderbuffer || bindings[i].layer == layer)
             bindings.erase(bindings.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    bindings.push_back({sharegroup, renderbuffer, layer});
+    bindings.push_back({sharegroup, renderbuffer, layer, layer->GetWidth(), layer->GetHeight()});
     return true;
 }
 
@@ -196,13 +214,19 @@ bool EAGLPresentRenderbuffer(EAGLContext* context, unsigned target)
         return false;
 
     EAGLDrawableLayer* layer = nullptr;
+    int width = 0;
+    int height = 0;
     {
         EAGLDrawableRegistry& registry = GetEAGLDrawableRegistry();
         std::lock_guard<std::mutex> guard(registry.lock);
         for (const EAGLDrawableBinding& binding : registry.bindings)
         {
             if (binding.sharegroup == context->Sharegroup() && binding.renderbuffer == renderbuffer)
+            {
                 layer = binding.layer;
+                width = binding.width;
+                height = binding.height;
+            }
         }
     }
     if (layer == nullptr)
@@ -214,7 +238,7 @@ bool EAGLPresentRenderbuffer(EAGLContext* context, unsigned target)
 
     ++layer->m_PresentedFrames;
     if (layer->m_KeepsFrames &&
-        !ReadDrawablePixels(context->API(), renderbuffer, layer->m_Width, layer->m_Height, layer->m_FrameImage))
+        !ReadDrawablePixels(context->API(), renderbuffer, width, height, layer->m_FrameImage))
     {
         LogEAGLDrawableError(Format("EAGL: %s: renderbuffer %u cannot be read back", operation, renderbuffer),
                              __LINE__);

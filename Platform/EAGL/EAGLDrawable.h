@@ -28,6 +28,12 @@ public:
 
     int GetWidth() const { return m_Width; }
     int GetHeight() const { return m_Height; }
+    // The size storage given from now on takes (a view's layer follows its
+    // view); a renderbuffer given storage before keeps its size, and its
+    // presents are read at that size. The kept frame goes. False, with the
+    // reason logged and nothing changed, for a side below 1 or above
+    // kMaxSide.
+    bool SetSize(int width, int height);
 
     // While set, each present reads the presented renderbuffer into the frame
     // image (tests, or a run that keeps what it presented).
@@ -36,8 +42,9 @@ public:
 
     // Presents of a renderbuffer with this layer's storage so far.
     uint64_t GetPresentedFrameCount() const { return m_PresentedFrames; }
-    // The last kept frame: width x height RGBA8 pixels, rows from the top of
-    // the image down; empty until a frame was kept.
+    // The last kept frame: RGBA8 pixels of the presented storage's size
+    // (the layer's, unless it was resized since), rows from the top of the
+    // image down; empty until a frame was kept.
     const std::vector<uint8_t>& GetFrameImage() const { return m_FrameImage; }
 
 private:

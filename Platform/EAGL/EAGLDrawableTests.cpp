@@ -112,6 +112,39 @@ TEST_F(EAGLDrawableTest, APresentCountsTheFrameAndKeepsItTopDownWhenAsked)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A resized layer gives the next storage its new size; a present of storage
+// given before is read at that storage's size, not past it.
+TEST_F(EAGLDrawableTest, AResizedLayerSizesTheNextStorageOnly)
+{
+    m_Layer = EAGLDrawableLayer::Create(4, 3);
+    m_Layer->SetKeepsFrames(true);
+    ASSERT_TRUE(EAGLRenderbufferStorageFromDrawable(m_Context, GL_RENDERBUFFER, m_Layer));
+    AttachFramebuffer();
+    ASSERT_TRUE(m_Layer->SetSize(8, 5));
+    EXPECT_EQ(m_Layer->GetWidth(), 8);
+    ASSERT_TRUE(EAGLPresentRenderbuffer(m_Context, GL_RENDERBUFFER));
+    EXPECT_EQ(m_Layer->GetFrameImage().size(), 4u * 3u * 4u);
+
+    // The kept frame goes with a resize; the next storage is 8 x 5.
+    ASSERT_TRUE(m_Layer->SetSize(8, 5));
+    EXPECT_TRUE(m_Layer->GetFrameImage().empty());
+    ASSERT_TRUE(EAGLRenderbufferStorageFromDrawable(m_Context, GL_RENDERBUFFER, m_Layer));
+    GLint width = 0, height = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &width);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &height);
+    EXPECT_EQ(width, 8);
+    EXPECT_EQ(height, 5);
+    ASSERT_TRUE(EAGLPresentRenderbuffer(m_Context, GL_RENDERBUFFER));
+    EXPECT_EQ(m_Layer->GetFrameImage().size(), 8u * 5u * 4u);
+
+    LogCapture log;
+    EXPECT_FALSE(m_Layer->SetSize(0, 5));
+    EXPECT_FALSE(m_Layer->SetSize(8, EAGLDrawableLayer::kMaxSide + 1));
+    EXPECT_TRUE(log.Contains(LogType_Error, "a drawable layer cannot be sized 0 x 5 pixels"));
+    EXPECT_EQ(m_Layer->GetWidth(), 8);
+    EXPECT_EQ(m_Layer->GetHeight(), 5);
+}
+
 TEST_F(EAGLDrawableTest, BadArgumentsAreRefusedWithAReason)
 {
     LogCapture log;

@@ -38,6 +38,9 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerLoopCallbacks.h"
 #include "Runtime/Misc/TimeManager.h"
+#include "Runtime/Camera/CullingOutput.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Utilities/GlobalCallbacks.h"
 #include "Runtime/ParticleSystem/ParticleSystemManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/PreloadManager.h"
@@ -396,6 +399,7 @@ bool ParseHeadlessApplicationOptions(HeadlessApplicationOptions& options)
         ok = false;
     }
     options.logFrames = HasCommandLineArgument("log-frames");
+    options.logCulls = HasCommandLineArgument("log-culls");
     options.logTimings = HasCommandLineArgument("log-timings");
     options.graphics = !HasCommandLineArgument("batchmode") && !HasCommandLineArgument("nographics");
     options.metal = HeadlessMetalRequested();
@@ -488,6 +492,27 @@ struct HeadlessPlayerSession::State
                 SetParticleSeedClock(nullptr);
         }
     };
+    // The culling passes' lines ("-log-culls"), for as long as the run.
+    struct CullLog
+    {
+        bool registered = false;
+        static void Print(const CullingOutput&)
+        {
+            const TimeManager* time = GetTimeManager();
+            const RenderManager* manager = GetRenderManagerPtr();
+            ConsolePrintf("cull: %d %d\n", time != nullptr ? time->GetFrameCount() : -1,
+                          manager != nullptr ? int(manager->GetCurrentCameraID()) : 0);
+        }
+        void Start()
+        {
+            registered = GlobalCallbacks::Get().afterCulling.Register(&Print);
+        }
+        ~CullLog()
+        {
+            if (registered)
+                GlobalCallbacks::Get().afterCulling.Unregister(&Print);
+        }
+    };
     struct ShellServicesGuard
     {
         HeadlessShellServices* services = nullptr;
@@ -526,6 +551,7 @@ struct HeadlessPlayerSession::State
     std::optional<HeadlessClock> clock;
     WallClock wallClock;
     SeedClock seedClock;
+    CullLog cullLog;
     // The rendering view's size in pixels.
     int viewWidth = 0;
     int viewHeight = 0;
@@ -756,6 +782,8 @@ int HeadlessPlayerSession::PrepareRun()
                   kLogModeWarning);
     SetSelectedRenderingAPI(0);
     std::signal(SIGPIPE, SIG_IGN);
+    if (options.logCulls)
+        st.cullLog.Start();
 
     st.clock.emplace(options.fixedStep);
     HeadlessClock& clock = *st.clock;

@@ -59,6 +59,10 @@ struct HeadlessApplicationOptions
     core::string deviceProfile;
     // One line per frame in the log ("-log-frames").
     bool logFrames = false;
+    // One line per culling pass in the log ("-log-culls"): "cull: F C", the
+    // frame count F and the instance id C of the camera being rendered (0
+    // outside any camera's render, such as a light's shadow casters).
+    bool logCulls = false;
     // A developer's view of the realtime-GI systems' textures
     // ("-gi-debug-view KIND", a GI texture type 0 to 12): the GI debug
     // stepper shows that kind of each system's texture at the lower left,

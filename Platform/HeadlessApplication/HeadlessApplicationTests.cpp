@@ -7,6 +7,7 @@
 #include "Classes/DorodPlayerRun.h"
 #include "Platform/WebConnection/Testing/LoopbackHttpServer.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
+#include "Platform/HeadlessApplication/HeadlessSharedSamplePlays.h"
 #include "Platform/ScriptingRuntime/VoDateTime.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
@@ -488,8 +489,6 @@ public:
             std::system(("rm -rf '" + m_Path + "'").c_str());
     }
     const std::string& Path() const { return m_Path; }
-    // Removes what a run left.
-    void Empty() const { std::system(("rm -rf '" + m_Path + "'/*").c_str()); }
 
 private:
     std::string m_Path;
@@ -502,38 +501,19 @@ std::string ReadSampleRunFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
-// The sample on a stepped clock, as ./play.sh runs it, keeping its save in
-// persistentFolder (on a local network, so that it reaches the cloud
-// stand-in there too); as play.sh does, a folder without a social state gets
-// the sample's signed-in player first.
-ChildProcessResult PlaySample(const std::string& persistentFolder)
-{
-    if (!std::ifstream(persistentFolder + "/social/state.json"))
-        std::system(("mkdir -p '" + persistentFolder + "/social' && cp '" DOROD_SAMPLE_FOLDER
-                     "/Persistent/social/state.json' '" + persistentFolder + "/social/state.json'")
-                        .c_str());
-    return RunInChildProcess(
-        [&persistentFolder] {
-            execl(DOROD_PLAYER_PROGRAM, DOROD_PLAYER_PROGRAM, "-batchmode", "-data-folder", DOROD_SAMPLE_DATA_FOLDER,
-                  "-fixed-step", "0.0333", "-input-script", DOROD_SAMPLE_INPUT_SCRIPT, "-persistent-data-folder",
-                  persistentFolder.c_str(), "-internet-reachability", "2", static_cast<char*>(nullptr));
-            return 127;
-        },
-        false);
-}
-
 TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScriptSays)
 {
     // The program itself, as ./play.sh runs it, on a stepped clock: twice,
-    // each over an empty persistent folder, with the same log each time.
+    // each over an empty persistent folder, with the same log each time. The
+    // first run is the one the second-run check starts from.
+    const BatchSamplePlay& shared = SharedBatchSamplePlay();
+    const ChildProcessResult& result = shared.result;
+    // The first run's app events and the game centre's stored scores: the
+    // second run makes the same.
+    const std::string firstEvents = ReadSampleRunFile(shared.persistentFolder + "/social/events.txt");
+    const std::string firstScores = ReadSampleRunFile(shared.persistentFolder + "/gamekit/state.txt");
     FreshPersistentFolder folder;
     ASSERT_FALSE(folder.Path().empty());
-    ChildProcessResult result = PlaySample(folder.Path());
-    // The first run's app events and the game centre's stored scores, kept
-    // before the folder is emptied: the second run makes the same.
-    const std::string firstEvents = ReadSampleRunFile(folder.Path() + "/social/events.txt");
-    const std::string firstScores = ReadSampleRunFile(folder.Path() + "/gamekit/state.txt");
-    folder.Empty();
     ChildProcessResult again = PlaySample(folder.Path());
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_EQ(again.status, 0) << again.output;
@@ -1135,10 +1115,14 @@ TEST(HeadlessPlayerProgram, PlaysTheSampleThroughItsScenesAndQuitsWhereItsScript
 // appends its own events.
 TEST(HeadlessPlayerProgram, ASecondRunOverTheSameFolderLoadsTheFirstRunsSave)
 {
+    // The first run is the shared one; the second runs over a copy of what it
+    // left (no file there names its folder).
+    const BatchSamplePlay& shared = SharedBatchSamplePlay();
+    const ChildProcessResult& first = shared.result;
+    ASSERT_EQ(first.status, 0) << first.output;
     FreshPersistentFolder folder;
     ASSERT_FALSE(folder.Path().empty());
-    ChildProcessResult first = PlaySample(folder.Path());
-    ASSERT_EQ(first.status, 0) << first.output;
+    ASSERT_EQ(std::system(("cp -a '" + shared.persistentFolder + "/.' '" + folder.Path() + "'").c_str()), 0);
     // The game centre stand-in's state holds the reported score.
     EXPECT_NE(ReadSampleRunFile(folder.Path() + "/gamekit/state.txt").find("score spaceshooter.board.score 6000\n"),
               std::string::npos);

@@ -1,16 +1,10 @@
 // The sample played through, with graphics: in every frame each scene's
 // camera culls once.
-#include "Classes/DorodPlayerRun.h"
-#include "Platform/HeadlessApplication/HeadlessApplication.h"
+#include "Platform/HeadlessApplication/HeadlessSharedSamplePlays.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
-#include "Runtime/Camera/CullingOutput.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Misc/TimeManager.h"
-#include "Runtime/Utilities/GlobalCallbacks.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -19,32 +13,12 @@
 
 namespace
 {
-void RecordCull(const CullingOutput& output)
-{
-    const TimeManager* time = GetTimeManager();
-    const RenderManager* manager = GetRenderManagerPtr();
-    (void)output;
-    std::printf("cull: %d %d\n", time != nullptr ? time->GetFrameCount() : -1,
-                manager != nullptr ? int(manager->GetCurrentCameraID()) : 0);
-    // Each line whole: the log's own lines go out between them.
-    std::fflush(stdout);
-}
-
+// The culls are the shared OpenGL ES play's, which logs them ("-log-culls":
+// the frame count and the current camera's instance id, 0 outside any
+// camera's render).
 TEST_F(HeadlessPlayerTest, EachScenesCameraCullsOncePerFrame)
 {
-    HeadlessApplicationOptions options;
-    options.dataFolder = DOROD_SAMPLE_DATA_FOLDER;
-    options.inputScript = DOROD_SAMPLE_INPUT_SCRIPT;
-    options.fixedStep = 0.0333;
-    options.graphics = true;
-    ChildProcessResult result = RunInChildProcess([options] {
-        GlobalCallbacks::Get().afterCulling.Register(&RecordCull);
-        const char* argv[] = {"dorod-player"};
-        HeadlessRunSummary summary;
-        CHILD_CHECK(DorodRunPlayer(options, 1, argv, &summary) == 0, 10);
-        std::fflush(stdout);
-        return 0;
-    });
+    const ChildProcessResult& result = SharedGlesSamplePlay().result;
     ASSERT_EQ(result.status, 0) << result.output;
 
     std::map<std::pair<int, int>, int> cullsPerFrameAndCamera;

@@ -2,6 +2,7 @@
 
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
+#include "Platform/HeadlessApplication/HeadlessLayer.h"
 #include "Runtime/BaseClasses/ModuleInterfaceSlots.h"
 #include "Runtime/Graphics/ICaptureScreenshot.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,6 +20,10 @@ struct HeadlessGLESDisplay
     HeadlessGLESOptions options;
     EAGLContext* context = nullptr;
     EAGLDrawableLayer* layer = nullptr;
+    // The main view's layer whose drawable is layer (null: layer is the
+    // display's own), and the one the next display takes.
+    std::shared_ptr<HeadlessLayer> viewLayer;
+    std::shared_ptr<HeadlessLayer> nextViewLayer;
     GLESDisplayFramebuffer framebuffer;
     TextureBlitterGLES* blitter = nullptr;
     DorodFrameStats lastStats;
@@ -116,7 +121,9 @@ void DestroyHeadlessGLESDisplay(HeadlessGLESDisplay& display)
     delete display.blitter;
     display.blitter = nullptr;
     display.framebuffer = GLESDisplayFramebuffer();
-    EAGLDrawableLayer::Destroy(display.layer);
+    if (display.viewLayer == nullptr)
+        EAGLDrawableLayer::Destroy(display.layer);
+    display.viewLayer.reset();
     display.layer = nullptr;
     EAGLContext::Destroy(display.context);
     display.context = nullptr;
@@ -156,7 +163,18 @@ bool HeadlessGLESDeviceInit(int api)
     }
     // A side that is not usable takes the default display's.
     const auto side = [](int value, int fallback) { return value >= 1 && value <= 16384 ? value : fallback; };
-    display.layer = EAGLDrawableLayer::Create(side(display.options.width, 1334), side(display.options.height, 750));
+    const int width = side(display.options.width, 1334);
+    const int height = side(display.options.height, 750);
+    EAGLDrawableLayer* viewDrawable = display.nextViewLayer != nullptr ? display.nextViewLayer->eaglLayer() : nullptr;
+    if (viewDrawable != nullptr && viewDrawable->SetSize(width, height))
+    {
+        display.viewLayer = display.nextViewLayer;
+        display.layer = viewDrawable;
+    }
+    else
+    {
+        display.layer = EAGLDrawableLayer::Create(width, height);
+    }
     display.builder = display.nextBuilder;
     bool built = false;
     if (display.layer != nullptr)
@@ -336,6 +354,11 @@ void HeadlessGLESGfxInited()
 void SetHeadlessGLESDisplayBuilder(const HeadlessGLESDisplayBuilder* builder)
 {
     GetHeadlessGLESDisplay().nextBuilder = builder;
+}
+
+void SetHeadlessGLESMainViewLayer(std::shared_ptr<HeadlessLayer> layer)
+{
+    GetHeadlessGLESDisplay().nextViewLayer = std::move(layer);
 }
 
 bool IsHeadlessGLESRenderingReady()

@@ -14,7 +14,10 @@
 
 #include "Platform/EAGL/GLESShellHooks.h"
 
+#include <memory>
+
 class EAGLDrawableLayer;
+class HeadlessLayer;
 class TextureBlitterGLES;
 
 struct HeadlessGLESOptions
@@ -51,6 +54,12 @@ struct HeadlessGLESDisplayBuilder
 // Installs a builder (kept by pointer) for displays made from now on; null
 // puts the built-in display framebuffer back.
 void SetHeadlessGLESDisplayBuilder(const HeadlessGLESDisplayBuilder* builder);
+
+// The main rendering view's layer: a display made from now on while it is
+// set, and a CAEAGLLayer, draws into that layer's drawable, sized to the
+// display, and keeps the layer while it lives; otherwise (null, another
+// class) the display makes a drawable of its own.
+void SetHeadlessGLESMainViewLayer(std::shared_ptr<HeadlessLayer> layer);
 
 // Installs the shell's hooks with options. Installing again replaces the
 // options; a display already made stays as it is.

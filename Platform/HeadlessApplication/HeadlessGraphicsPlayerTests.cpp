@@ -4,10 +4,13 @@
 #include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLDrawable.h"
 #include "Platform/EAGL/GLESShellHooks.h"
+#include "Classes/DorodAppController.h"
 #include "Classes/DorodPlayerRun.h"
+#include "Classes/UI/DorodView.h"
 #include "Classes/Dorod/DisplaySurface.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Platform/HeadlessApplication/HeadlessSharedSamplePlays.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
@@ -21,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -202,9 +206,14 @@ TEST_F(HeadlessPlayerTest, WithGraphicsTheGLESDeviceRunsDirectInTheDisplayAndPre
 // the main context the selection made (and is of its API).
 int g_SelectedAPIAtGraphicsStart = -1;
 bool g_DisplaySharesTheMainContext = false;
+// And whether the main display draws into the rendering view's layer.
+bool g_DisplayDrawsIntoTheViewsLayer = false;
 void LookAtTheContextsAtGraphicsStart()
 {
     g_SelectedAPIAtGraphicsStart = GetSelectedRenderingAPI();
+    DorodView* view = SharedAppController != nullptr ? SharedAppController->dorodView() : nullptr;
+    g_DisplayDrawsIntoTheViewsLayer =
+        view != nullptr && GetHeadlessGLESLayer() != nullptr && view->layer().eaglLayer() == GetHeadlessGLESLayer();
     const EAGLContext* main = DorodGetMainGLESContext();
     const EAGLContext* display = GetHeadlessGLESMainContext();
     g_DisplaySharesTheMainContext = main != nullptr && display != nullptr && main != display &&
@@ -249,10 +258,16 @@ TEST_F(HeadlessPlayerTest, TheBuildListChoosesTheRenderingAPI)
             {
                 CHILD_CHECK(status == 1 && g_SelectedAPIAtGraphicsStart == -1, 10);
                 CHILD_CHECK(DorodGetMainGLESContext() == nullptr, 11);
+                // The views' layer class where no API was selected.
+                const HeadlessLayerClass* plain = DorodRenderingView::layerClass();
+                CHILD_CHECK(plain != nullptr && std::strcmp(plain->name, "CALayer") == 0, 15);
                 return 0;
             }
             CHILD_CHECK(status == 0 && summary.framesPresented == 4, 12);
             CHILD_CHECK(g_SelectedAPIAtGraphicsStart == selected && g_DisplaySharesTheMainContext, 13);
+            const HeadlessLayerClass* eagl = DorodRenderingView::layerClass();
+            CHILD_CHECK(eagl != nullptr && std::strcmp(eagl->name, "CAEAGLLayer") == 0, 16);
+            CHILD_CHECK(g_DisplayDrawsIntoTheViewsLayer, 17);
             // The run gave its main context back.
             CHILD_CHECK(DorodGetMainGLESContext() == nullptr && GetSelectedRenderingAPI() == selected, 14);
             return 0;
@@ -269,32 +284,6 @@ TEST_F(HeadlessPlayerTest, TheBuildListChoosesTheRenderingAPI)
             EXPECT_EQ(result.output.find("OPENGL LOG: Creating"), std::string::npos) << result.output;
         }
     }
-}
-
-// Runs ./play.sh on the sample of this test's build folder, on a stepped
-// clock, with more arguments, over an empty persistent folder (so that no
-// earlier run's save changes the log); status and log.
-ChildProcessResult RunPlayScript(const std::string& root, const std::string& arguments)
-{
-    const std::string player = DOROD_PLAYER_PROGRAM;
-    const std::string build = player.substr(0, player.rfind('/'));
-    const std::string out = root + "/play.txt";
-    const std::string persistent = root + "/persistent";
-    const std::string command = "rm -rf '" + persistent + "' && '" DOROD_PLAY_SCRIPT "' --build '" + build +
-                                "' --fixed-step 0.0333 --persistent '" + persistent + "' " + arguments + " > '" +
-                                out + "' 2>&1";
-    ChildProcessResult result;
-    const int status = system(command.c_str());
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (FILE* file = fopen(out.c_str(), "rb"))
-    {
-        char buffer[4096];
-        size_t read = 0;
-        while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
-            result.output.append(buffer, read);
-        fclose(file);
-    }
-    return result;
 }
 
 std::vector<std::string> SplitPlayLogLines(const std::string& text)
@@ -332,8 +321,11 @@ TEST_F(HeadlessPlayerTest, TwoSteppedRunsOnTheGLESDeviceLogTheSameBytes)
 TEST_F(HeadlessPlayerTest, PlayScriptRunsTheSampleOnTheGLESDeviceAndWithGfxNullOnTheNullDevice)
 {
     ASSERT_EQ(system(("mkdir -p '" + m_Root + "'").c_str()), 0);
-    const ChildProcessResult gles = RunPlayScript(m_Root, "--frames quit");
-    const ChildProcessResult null = RunPlayScript(m_Root, "--frames quit --gfx null");
+    // The OpenGL ES run is the one the cull check reads too; the null run
+    // plays over its persistent folder, which the logs name.
+    const GlesSamplePlay& play = SharedGlesSamplePlay();
+    const ChildProcessResult& gles = play.result;
+    const ChildProcessResult null = RunPlayScript(m_Root, "--frames quit --gfx null", play.persistentFolder);
     ASSERT_EQ(gles.status, 0) << gles.output;
     ASSERT_EQ(null.status, 0) << null.output;
     for (const ChildProcessResult* run : {&gles, &null})

@@ -5,13 +5,9 @@
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/metal/MetalContext.h"
-#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 #include "Runtime/Utilities/CommandLine.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
-
-#include <atomic>
 
 namespace
 {
@@ -21,9 +17,6 @@ struct HeadlessMetalDisplay
     int width = 640;
     int height = 480;
     bool renderingReady = false;
-    // The real device's back-buffer colour record, which takes the layer's
-    // next drawable at each frame start (read on the presenting thread).
-    std::atomic<RenderSurfaceMetal*> backBuffer{nullptr};
     const HeadlessMetalDisplayBuilder* builder = nullptr;
 };
 
@@ -38,13 +31,6 @@ void LogHeadlessMetalError(const core::string& message, int line)
     LogStringToConsole(message.c_str(), 0, "", line, 1, 0, 0, nullptr);
 }
 
-// The frame's first pass on the back buffer takes the layer's next drawable.
-void ArmHeadlessMetalBackBuffer()
-{
-    RenderSurfaceMetal* color = GetHeadlessMetalDisplay().backBuffer.load(std::memory_order_acquire);
-    if (color != nullptr)
-        color->drawableSource = DorodGetMainDisplayLayer();
-}
 // The real device's back buffer has its new descriptions: a client's mirrors
 // of it take them and the back buffer becomes the render target.
 bool HandOverHeadlessMetalBackBuffer(GfxDevice& device, GfxDevice& real)
@@ -81,7 +67,6 @@ void InstallHeadlessMetal(int width, int height)
         mtl::SetMetalProfile(profile);
     }
     display.installed = true;
-    SetMetalFrameStartHook(&ArmHeadlessMetalBackBuffer);
 }
 
 void UninstallHeadlessMetal()
@@ -89,8 +74,6 @@ void UninstallHeadlessMetal()
     HeadlessMetalDisplay& display = GetHeadlessMetalDisplay();
     if (!display.installed)
         return;
-    SetMetalFrameStartHook(nullptr);
-    display.backBuffer.store(nullptr, std::memory_order_release);
     DorodSetMainScreenSurfaces(nullptr, nullptr);
     if (display.builder != nullptr && display.builder->destroy != nullptr)
         display.builder->destroy();
@@ -136,50 +119,29 @@ bool HeadlessMetalBuildBackBuffer()
         LogHeadlessMetalError("The graphics device was announced without the Metal display", __LINE__);
         return false;
     }
+    if (display.builder == nullptr || display.builder->build == nullptr)
+    {
+        LogHeadlessMetalError("The Metal display has no surface record to draw into: no display builder is set",
+                              __LINE__);
+        return false;
+    }
     // The display's drawables are the screen's size, and readable so that
     // frames can be captured.
     layer->drawableWidth = static_cast<uint32_t>(display.width);
     layer->drawableHeight = static_cast<uint32_t>(display.height);
     layer->framebufferOnly = false;
 
-    // The back-buffer records belong to the real device, which this thread
-    // owns for the set-up (behind a threaded client the render thread waits).
+    // The record's surfaces belong to the real device, which this thread
+    // owns for the set-up (behind a threaded client the render thread
+    // waits). The device's back buffer then takes the record's engine pair
+    // (the record's frame start links the colour one to the layer's next
+    // drawable).
+    RenderSurfaceBase* recordColor = nullptr;
+    RenderSurfaceBase* recordDepth = nullptr;
     device->AcquireThreadOwnership();
-    if (display.builder != nullptr && display.builder->build != nullptr)
-    {
-        // The display record's engine pair: the device's back buffer takes
-        // their descriptions (the record's frame start links the colour one
-        // to the layer's next drawable).
-        RenderSurfaceBase* recordColor = nullptr;
-        RenderSurfaceBase* recordDepth = nullptr;
-        const bool built = display.builder->build(layer, display.width, display.height, &recordColor, &recordDepth);
-        device->ReleaseThreadOwnership();
-        return built && HeadlessMetalHandOverBackBuffer(recordColor, recordDepth);
-    }
-    RenderSurfaceMetal* color = static_cast<RenderSurfaceMetal*>(real->GetBackBufferColorSurface());
-    RenderSurfaceMetal* depth = static_cast<RenderSurfaceMetal*>(real->GetBackBufferDepthSurface());
-    const MetalSurfaceSupport support = GetMetalSurfaceSupport();
-    MetalDisplaySurfaceDesc desc;
-    desc.width = display.width;
-    desc.height = display.height;
-    desc.samples = 1;
-    desc.backBuffer = true;
-    if (color != nullptr)
-    {
-        CreateDisplayRenderSurface(*real, support, color, true, kTexDim2D, TextureID(), 0, desc);
-        color->drawableSource = layer;
-    }
-    if (depth != nullptr)
-    {
-        CreateDisplayRenderSurface(*real, support, depth, false, kTexDim2D, TextureID(), 0, desc);
-        ReleaseMetalSurfaceTextures(depth);
-        CreateMetalDepthSurface(GetMetalDevice(), support, depth, 2);
-    }
-    display.backBuffer.store(color, std::memory_order_release);
-    DorodSetMainScreenSurfaces(color, depth);
-    real->SetBackBufferColorDepthSurface(color, depth);
+    const bool built = display.builder->build(layer, display.width, display.height, &recordColor, &recordDepth);
     device->ReleaseThreadOwnership();
-    return HandOverHeadlessMetalBackBuffer(*device, *real) && color != nullptr;
+    return built && HeadlessMetalHandOverBackBuffer(recordColor, recordDepth);
 }
 
 bool HeadlessMetalHandOverBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)

@@ -1,17 +1,19 @@
 // The headless shell's Metal half: with "-force-metal" the in-memory Metal
 // layer reports a device (a family-3 GPU), the shell selects Metal (API 4)
 // and the engine creates the Metal device, behind the device client as the
-// threading decision says. The main display is the layer's drawables: the
-// device's back buffer takes the layer's next drawable when a frame's first
-// pass begins, over a depth-stencil texture of the screen's size.
+// threading decision says. The main display is a surface record the shell's
+// display builder makes over the layer (SetHeadlessMetalDisplayBuilder): its
+// engine pair becomes the device's back buffer, and the record's frame cycle
+// takes the layer's next drawable when a frame's first pass begins.
 //
-// The layer records draws without rasterising them, so a presented drawable
-// holds only what load-action clears and blits wrote; its bytes are readable
-// (the layer's drawables are not framebuffer-only here), so frame captures
-// show the clears.
+// The layer records draws without rasterising them, except a textured copy
+// (the final copy of a separate target into the drawable), so a presented
+// drawable holds what load-action clears, resolves, blits and that copy
+// wrote; its bytes are readable (the layer's drawables are not
+// framebuffer-only here), so frame captures show the clears.
 //
-// Main thread, except the frame-start hook, which runs where the device
-// presents (the render thread behind a threaded client).
+// Main thread; the record's frame cycle runs where the device presents (the
+// render thread behind a threaded client).
 #pragma once
 
 #include <cstdint>
@@ -35,20 +37,20 @@ void UninstallHeadlessMetal();
 
 // The shell's notice that the engine's graphics device exists: with the
 // shell's handler set (SetHeadlessGfxInitedHandler) it checks the display
-// and calls the handler, otherwise it builds the back buffer itself.
+// and calls the handler, otherwise it builds the back buffer itself
+// (HeadlessMetalBuildBackBuffer).
 void HeadlessMetalGfxInited();
-// The real device's back-buffer records become the display's surfaces (their
-// size the screen's, the colour one fed by the layer's drawables, the depth
-// one with its own texture), the client's mirrors are refreshed and the back
-// buffer is bound as the render target. False, logged, without the Metal
-// display. Main thread, with the device installed.
+// The display builder makes the main display's record over the layer at
+// the screen's size, its engine pair becomes the display's surfaces and the
+// real device's back buffer (HeadlessMetalHandOverBackBuffer), the client's
+// mirrors are refreshed and the back buffer is bound as the render target.
+// False, logged, without the Metal display or without a display builder.
+// Main thread, with the device installed.
 bool HeadlessMetalBuildBackBuffer();
-// Where the main display's surfaces come from a display record: build makes
-// them on the real device (owned by the calling thread then) over the layer
-// at the screen's size and answers the colour and depth pair, which the
-// hand-over above then makes the back buffer; destroy lets the record go
-// (on uninstalling). Kept by pointer; null: the device's own back-buffer
-// records, fed by the layer's drawables.
+// The main display's surface record: build makes it on the real device
+// (owned by the calling thread then) over the layer at the screen's size and
+// answers its colour and depth pair; destroy lets the record go (on
+// uninstalling). Kept by pointer; null: none (the display cannot be built).
 struct HeadlessMetalDisplayBuilder
 {
     bool (*build)(mtl::MetalLayer* layer, int width, int height, RenderSurfaceBase** color,

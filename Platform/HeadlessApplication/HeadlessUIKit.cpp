@@ -89,7 +89,15 @@ DorodRect DorodRectUnion(const DorodRect& a, const DorodRect& b)
     return DorodRect{left, top, right - left, bottom - top};
 }
 
-HeadlessView::~HeadlessView() = default;
+HeadlessView::~HeadlessView()
+{
+    removeFromSuperview();
+    for (HeadlessView* subview : m_Subviews)
+    {
+        subview->m_ListedIn = nullptr;
+        subview->m_Superview = nullptr;
+    }
+}
 
 void HeadlessView::setFrame(const DorodRect& frame)
 {
@@ -97,11 +105,55 @@ void HeadlessView::setFrame(const DorodRect& frame)
     origin = DorodPoint{frame.x, frame.y};
     boundsWidth = frame.width;
     boundsHeight = frame.height;
+    if (m_Layer != nullptr)
+    {
+        m_Layer->boundsWidth = frame.width;
+        m_Layer->boundsHeight = frame.height;
+    }
+}
+
+const std::shared_ptr<HeadlessLayer>& HeadlessView::sharedLayer()
+{
+    if (m_Layer == nullptr)
+    {
+        m_Layer = std::make_shared<HeadlessLayer>(viewLayerClass(), boundsWidth * contentScaleFactor,
+                                                  boundsHeight * contentScaleFactor);
+        m_Layer->boundsWidth = boundsWidth;
+        m_Layer->boundsHeight = boundsHeight;
+    }
+    return m_Layer;
+}
+
+HeadlessLayer& HeadlessView::layer()
+{
+    return *sharedLayer();
 }
 
 void HeadlessView::addToView(UIView* parent)
 {
+    removeFromSuperview();
     m_Superview = parent;
+}
+
+void HeadlessView::addToView(HeadlessView* parent)
+{
+    removeFromSuperview();
+    m_Superview = parent;
+    if (parent == nullptr || parent == this)
+        return;
+    m_ListedIn = parent;
+    parent->m_Subviews.push_back(this);
+}
+
+void HeadlessView::removeFromSuperview()
+{
+    if (m_ListedIn != nullptr)
+    {
+        std::vector<HeadlessView*>& list = m_ListedIn->m_Subviews;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        m_ListedIn = nullptr;
+    }
+    m_Superview = nullptr;
 }
 
 std::unique_ptr<HeadlessView> HeadlessView::snapshotViewAfterScreenUpdates(bool afterUpdates) const

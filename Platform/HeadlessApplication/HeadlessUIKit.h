@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Classes/Dorod/DorodUITouch.h"
+#include "Platform/HeadlessApplication/HeadlessLayer.h"
 #include "Platform/HeadlessApplication/HeadlessObjCRuntime.h"
 
 #include <cstdint>
@@ -64,7 +65,12 @@ public:
     DorodAffineTransform transform;
     UIView* superview() const { return m_Superview; }
     void addToView(UIView* parent);
-    void removeFromSuperview() { m_Superview = nullptr; }
+    // Added to a stand-in view, this one is in its list of subviews (last)
+    // until it is removed or either view goes.
+    void addToView(HeadlessView* parent);
+    void removeFromSuperview();
+    // The stand-in views added to this one, in the order added (not owned).
+    const std::vector<HeadlessView*>& subviews() const { return m_Subviews; }
 
     // snapshotViewAfterScreenUpdates: a new view of this one's frame standing
     // for its picture (the stand-in keeps no pixels).
@@ -81,9 +87,24 @@ public:
     bool isAccessibilityElement = false;
     uint64_t accessibilityTraits = 0;
 
+    // The view's layer, made the first time it is asked for, of the class
+    // the view's class answers (viewLayerClass) over the view's size in
+    // pixels then; its bounds follow the view's frame. Shared, so that what
+    // draws into it may keep it beyond the view.
+    HeadlessLayer& layer();
+    const std::shared_ptr<HeadlessLayer>& sharedLayer();
+
+protected:
+    // The view class's layerClass: CALayer for a plain view (null also
+    // gives CALayer).
+    virtual const HeadlessLayerClass* viewLayerClass() const { return HeadlessCALayerClass(); }
+
 private:
     DorodRect m_Frame;
     UIView* m_Superview = nullptr;
+    HeadlessView* m_ListedIn = nullptr;
+    std::vector<HeadlessView*> m_Subviews;
+    std::shared_ptr<HeadlessLayer> m_Layer;
 };
 
 class UIToolbar;

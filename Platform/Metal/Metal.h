@@ -767,6 +767,23 @@ private:
     std::string m_Source;
 };
 
+// The one kind of draw the layer rasterises: a textured copy. Its fragment
+// function only returns one sample of a 2D texture argument at a stage-in
+// coordinate; its vertex function passes attribute 0's xy as the position
+// (z 0, w 1) and attribute 0's zw as that coordinate. Read from the source
+// when the function is made; every other function is only recorded.
+struct TextureCopyTraits
+{
+    // Fragment: the texture argument's index, -1 when not a copy.
+    int32_t textureIndex = -1;
+    // Fragment: the sampler is a constexpr one filtering linearly; or the
+    // index of a sampler argument (-1: none), whose bound state decides.
+    bool linear = false;
+    int32_t samplerIndex = -1;
+    // Vertex: passes the position and the coordinate as above.
+    bool passesQuad = false;
+};
+
 class Function : public Object
 {
 public:
@@ -777,12 +794,14 @@ public:
     FunctionType GetFunctionType() const { return m_Type; }
     // The source of the library the function came from.
     const std::string& Source() const { return m_Source; }
+    const TextureCopyTraits& CopyTraits() const { return m_CopyTraits; }
 
 private:
     Device* m_Device;
     std::string m_Name;
     FunctionType m_Type;
     std::string m_Source;
+    TextureCopyTraits m_CopyTraits;
 };
 
 class RenderPipelineState : public Object
@@ -792,6 +811,10 @@ public:
     const char* ClassName() const override { return "MTLRenderPipelineState"; }
     Device* GetDevice() const { return m_Device; }
     Ref<Function> vertexFunction, fragmentFunction;
+    // Attribute 0 of the vertex descriptor (format 0 without one): where a
+    // textured copy's corners are read from.
+    uint32_t attribute0Format = 0, attribute0Buffer = 0;
+    uint64_t attribute0Offset = 0, attribute0Stride = 0;
     PixelFormat colorPixelFormats[kMaxColorAttachments] = {};
     PixelFormat depthPixelFormat = 0, stencilPixelFormat = 0;
     uint32_t sampleCount = 1;

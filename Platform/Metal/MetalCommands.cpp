@@ -860,9 +860,13 @@ void RenderCommandEncoder::SetFragmentSamplerState(SamplerState* sampler, uint32
 void RenderCommandEncoder::DrawPrimitives(PrimitiveType type, uint64_t vertexStart, uint64_t vertexCount,
                                           uint64_t instanceCount, uint64_t baseInstance)
 {
-    Record(MetalCall("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:",
-                     {type, static_cast<int64_t>(vertexStart), static_cast<int64_t>(vertexCount),
-                      static_cast<int64_t>(instanceCount), static_cast<int64_t>(baseInstance)}));
+    if (!Record(MetalCall("drawPrimitives:vertexStart:vertexCount:instanceCount:baseInstance:",
+                          {type, static_cast<int64_t>(vertexStart), static_cast<int64_t>(vertexCount),
+                           static_cast<int64_t>(instanceCount), static_cast<int64_t>(baseInstance)})))
+        return;
+    if (std::function<void()> copy =
+            TextureCopyDrawWork(*this, type, false, vertexStart, vertexCount, kIndexTypeUInt16, nullptr, 0, 0))
+        Defer(std::move(copy));
 }
 
 void RenderCommandEncoder::DrawIndexedPrimitives(PrimitiveType type, uint64_t indexCount, IndexType indexType,
@@ -882,10 +886,15 @@ void RenderCommandEncoder::DrawIndexedPrimitives(PrimitiveType type, uint64_t in
         Reject(s, "the indices run past the end of the index buffer");
         return;
     }
-    Record(MetalCall(s,
-                     {type, static_cast<int64_t>(indexCount), indexType, static_cast<int64_t>(indexBufferOffset),
-                      static_cast<int64_t>(instanceCount), baseVertex, static_cast<int64_t>(baseInstance)},
-                     {Ref<Object>(indexBuffer)}));
+    if (!Record(MetalCall(s,
+                          {type, static_cast<int64_t>(indexCount), indexType,
+                           static_cast<int64_t>(indexBufferOffset), static_cast<int64_t>(instanceCount), baseVertex,
+                           static_cast<int64_t>(baseInstance)},
+                          {Ref<Object>(indexBuffer)})))
+        return;
+    if (std::function<void()> copy = TextureCopyDrawWork(*this, type, true, 0, indexCount, indexType, indexBuffer,
+                                                         indexBufferOffset, baseVertex))
+        Defer(std::move(copy));
 }
 
 void RenderCommandEncoder::DrawPrimitivesIndirect(PrimitiveType type, Buffer* indirectBuffer, uint64_t offset)

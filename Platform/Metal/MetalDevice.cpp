@@ -252,6 +252,7 @@ std::vector<std::string> Library::FunctionNames() const
 Function::Function(Device* device, std::string name, FunctionType type, Library* library)
     : m_Device(device), m_Name(std::move(name)), m_Type(type), m_Source(library->Source())
 {
+    m_CopyTraits = ReadTextureCopyTraits(m_Source, m_Name, m_Type);
 }
 
 RenderPipelineState::RenderPipelineState(Device* device, const RenderPipelineDescriptor& d)
@@ -264,6 +265,15 @@ RenderPipelineState::RenderPipelineState(Device* device, const RenderPipelineDes
 {
     for (uint32_t i = 0; i < kMaxColorAttachments; ++i)
         colorPixelFormats[i] = d.ColorAttachment(i)->pixelFormat;
+    if (d.vertexDescriptor)
+    {
+        const VertexAttributeDescriptor* attribute = d.vertexDescriptor->Attribute(0);
+        attribute0Format = attribute->format;
+        attribute0Offset = attribute->offset;
+        attribute0Buffer = attribute->bufferIndex;
+        if (attribute0Buffer < kMaxBufferBindings)
+            attribute0Stride = d.vertexDescriptor->Layout(attribute0Buffer)->stride;
+    }
     SetLabel(d.label);
 }
 

@@ -3,6 +3,9 @@
 
 #include "Platform/Metal/Metal.h"
 
+#include <functional>
+#include <string>
+
 namespace mtl
 {
 
@@ -25,5 +28,14 @@ void ClearTextureLevel(Texture* texture, uint32_t level, uint32_t slice, const d
 // A 2 x 2 (x 2 in 3D) box filter from level - 1 into level of a slice, for the
 // formats PixelFormatInfo describes by components.
 void BoxFilterLevel(Texture* texture, uint32_t level, uint32_t slice);
+
+// What a function's source says of it as part of a textured copy (none for
+// any other function).
+TextureCopyTraits ReadTextureCopyTraits(const std::string& source, const std::string& name, FunctionType type);
+// The GPU's work for a draw of a textured-copy pipeline (MetalCopyDraws.cpp),
+// from the encoder's bound state; empty for any other draw.
+std::function<void()> TextureCopyDrawWork(const RenderCommandEncoder& encoder, PrimitiveType type, bool indexed,
+                                          uint64_t first, uint64_t count, IndexType indexType, Buffer* indexBuffer,
+                                          uint64_t indexOffset, int64_t baseVertex);
 
 } // namespace mtl

@@ -480,47 +480,147 @@ TEST_F(MetalLayerTest, LibrariesCompileUnlessMarkedAndFindFunctionsByName)
     EXPECT_FALSE(m_Device->NewLibraryWithSource("", nullptr, &error));
 }
 
-TEST_F(MetalLayerTest, ShellPresentsTheDrawableWhenItsCommandBufferCompletes)
+// The shell's present runs the display records' present and counts it; a
+// held frame runs nothing and counts nothing. Drawables come only from the
+// records: a source no record claims (or no record hook at all) gets none.
+TEST_F(MetalLayerTest, ThePresentRunsTheDisplaysPresentUnlessHeldAndDrawablesComeOnlyFromTheRecords)
 {
     DorodInitMainScreenRendering();
     ASSERT_NE(DorodGetMainDisplayCommandQueue(), nullptr);
     EXPECT_NE(DorodGetMainDisplayCommandQueue(), DorodGetMainDisplaySecondCommandQueue());
-    static mtl::CommandBuffer* s_Current = nullptr;
-    SetMetalCurrentCommandBufferHook([]() { return s_Current; });
-    mtl::HoldGpu(true);
-    mtl::Ref<mtl::CommandBuffer> commandBuffer = DorodGetMainDisplayCommandQueue()->GetCommandBuffer();
-    s_Current = commandBuffer.Get();
-    mtl::Texture* texture = DorodCurrentMTLDrawable();
-    ASSERT_NE(texture, nullptr);
-    EXPECT_TRUE(texture->FramebufferOnly());
-    DorodPresentFrame(DorodFrameStats());
-    commandBuffer->Commit();
-    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 0u);
-    mtl::CompleteAllCommandBuffers();
-    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 1u);
-    EXPECT_EQ(DorodGetMainDisplayLayer()->LastPresentedTexture().Get(), texture);
-    SetMetalCurrentCommandBufferHook(nullptr);
-    s_Current = nullptr;
-}
-
-// A frame presented while the shell holds presents gives its drawable back
-// unshown; the next frame's drawable is shown.
-TEST_F(MetalLayerTest, AHeldPresentDropsTheDrawableUnshown)
-{
-    DorodInitMainScreenRendering();
-    ASSERT_NE(DorodCurrentMTLDrawable(), nullptr);
+    static int s_Presents = 0, s_Starts = 0, s_Ends = 0;
+    s_Presents = s_Starts = s_Ends = 0;
+    static const MetalDisplayFrameHooks kHooks = {[] { ++s_Starts; }, [] { ++s_Presents; }, [] { ++s_Ends; }};
+    SetMetalDisplayFrameHooks(&kHooks);
     DorodSetPresentsHeld(true);
     DorodPresentFrame(DorodFrameStats());
     DorodSetPresentsHeld(false);
-    EXPECT_EQ(DorodCurrentDrawable(), nullptr);
+    EXPECT_EQ(s_Presents, 0);
+    EXPECT_EQ(DorodMetalPresentCount(), 0u);
+    DorodPresentFrame(DorodFrameStats());
+    DorodEndFrameRendering();
+    DorodStartFrameRendering();
+    EXPECT_EQ(s_Presents, 1);
+    EXPECT_EQ(s_Ends, 1);
+    EXPECT_EQ(s_Starts, 1);
+    EXPECT_EQ(DorodMetalPresentCount(), 1u);
+    SetMetalDisplayFrameHooks(nullptr);
+    DorodPresentFrame(DorodFrameStats());
+    EXPECT_EQ(s_Presents, 1);
+
+    // Nothing takes the main layer's drawable behind the records' back.
+    int source = 0;
+    SetMetalDrawableSourceHook(nullptr);
+    EXPECT_EQ(DorodTakeDrawableForSource(&source), nullptr);
+    static mtl::Texture* s_Given = nullptr;
+    mtl::Ref<mtl::Drawable> drawable = DorodGetMainDisplayLayer()->NextDrawable();
+    s_Given = drawable->GetTexture();
+    SetMetalDrawableSourceHook([](void* from, mtl::Texture** texture) {
+        if (from != &s_Given)
+            return false;
+        *texture = s_Given;
+        return true;
+    });
+    EXPECT_EQ(DorodTakeDrawableForSource(&source), nullptr);
+    EXPECT_EQ(DorodTakeDrawableForSource(&s_Given), s_Given);
+    SetMetalDrawableSourceHook(nullptr);
+    s_Given = nullptr;
     mtl::CompleteAllCommandBuffers();
     EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 0u);
-    EXPECT_EQ(DorodMetalPresentCount(), 0u);
+}
 
-    ASSERT_NE(DorodCurrentMTLDrawable(), nullptr);
-    DorodPresentFrame(DorodFrameStats());
-    mtl::CompleteAllCommandBuffers();
-    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 1u);
+// The one draw the layer rasterises is a textured copy over a full quad:
+// a 2 x 1 source (0 and 200 grey) drawn over 4 x 1 pixels samples at
+// s = -0.25, 0.25, 0.75, 1.25 texels: linear filtering clamped to the edge
+// gives 0, 50, 150, 200, nearest 0, 0, 200, 200. A fragment function that
+// does more than sample is recorded only, an RGBA source reaches a BGRA
+// target with its channels in place, and at the source's size linear
+// filtering lands on texel centres and copies the texels.
+TEST_F(MetalLayerTest, ATexturedCopyOverAQuadIsRasterisedNearestOrLinear)
+{
+    const char* const kCopy =
+        "struct In { float4 pos [[attribute(0)]]; };\n"
+        "struct V { float4 pos [[position]]; float2 uv; };\n"
+        "struct F { half4 color [[color(0)]]; };\n"
+        "vertex V vcopy(In input [[stage_in]])\n"
+        "{\n    V out;\n    out.pos = float4(input.pos.xy, 0.0, 1.0);\n    out.uv = input.pos.zw;\n    return out;\n}\n"
+        "constexpr sampler s(address::clamp_to_edge, filter::FILTER);\n"
+        "fragment F fcopy(V input [[stage_in]], texture2d<half> tex [[texture(0)]])\n"
+        "{\n    F out;\n    out.color = tex.sample(s, input.uv)SCALE;\n    return out;\n}\n";
+    struct Row
+    {
+        const char* filter;
+        const char* scale;
+        mtl::PixelFormat target;
+        uint32_t width;
+        uint8_t grey[4];
+    } rows[] = {
+        {"linear", "", mtl::kPixelFormatBGRA8Unorm, 4, {0, 50, 150, 200}},
+        {"nearest", "", mtl::kPixelFormatBGRA8Unorm, 4, {0, 0, 200, 200}},
+        {"linear", "", mtl::kPixelFormatRGBA8Unorm, 4, {0, 50, 150, 200}},
+        {"linear", "", mtl::kPixelFormatBGRA8Unorm, 2, {0, 200}},
+        {"linear", "", mtl::kPixelFormatRGBA8Unorm, 2, {0, 200}},
+        // Not a copy: the target keeps its clear (7).
+        {"linear", " * 0.5h", mtl::kPixelFormatBGRA8Unorm, 4, {7, 7, 7, 7}},
+    };
+    // Red carries the grey, green 10, blue 20, alpha 255.
+    const uint8_t texels[8] = {0, 10, 20, 255, 200, 10, 20, 255};
+    const float quad[16] = {-1, 1, 0, 0, -1, -1, 0, 1, 1, -1, 1, 1, 1, 1, 1, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 3, 0};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string(row.filter) + row.scale + " " + std::to_string(row.width));
+        std::string source = kCopy;
+        source.replace(source.find("FILTER"), 6, row.filter);
+        source.replace(source.find("SCALE"), 5, row.scale);
+        mtl::Ref<mtl::Error> error;
+        mtl::Ref<mtl::Library> library = m_Device->NewLibraryWithSource(source, nullptr, &error);
+        ASSERT_TRUE(library);
+        mtl::Ref<mtl::RenderPipelineDescriptor> d =
+            mtl::Ref<mtl::RenderPipelineDescriptor>::Adopt(new mtl::RenderPipelineDescriptor);
+        d->vertexFunction = library->NewFunctionWithName("vcopy");
+        d->fragmentFunction = library->NewFunctionWithName("fcopy");
+        d->vertexDescriptor = mtl::Ref<mtl::VertexDescriptor>::Adopt(new mtl::VertexDescriptor);
+        d->vertexDescriptor->Attribute(0)->format = 31;
+        d->vertexDescriptor->Layout(0)->stride = 16;
+        d->ColorAttachment(0)->pixelFormat = row.target;
+        mtl::Ref<mtl::RenderPipelineState> pipeline = m_Device->NewRenderPipelineState(d.Get(), &error);
+        ASSERT_TRUE(pipeline);
+
+        mtl::Ref<mtl::Texture> from = MakeTexture(mtl::kPixelFormatRGBA8Unorm, 2, 1, 1);
+        from->ReplaceRegion(mtl::Region::Make2D(0, 0, 2, 1), 0, texels, 8);
+        mtl::Ref<mtl::Texture> to = MakeTexture(row.target, row.width, 1, 1);
+        mtl::Ref<mtl::Buffer> vertices = m_Device->NewBuffer(quad, sizeof quad, 0);
+        mtl::Ref<mtl::Buffer> indexBuffer = m_Device->NewBuffer(indices, sizeof indices, 0);
+        mtl::Ref<mtl::RenderPassDescriptor> pass =
+            mtl::Ref<mtl::RenderPassDescriptor>::Adopt(new mtl::RenderPassDescriptor);
+        pass->ColorAttachment(0)->texture = to;
+        pass->ColorAttachment(0)->loadAction = mtl::kLoadActionClear;
+        pass->ColorAttachment(0)->clearColor = mtl::ClearColor{7 / 255.0, 7 / 255.0, 7 / 255.0, 1};
+        pass->ColorAttachment(0)->storeAction = mtl::kStoreActionStore;
+        mtl::Ref<mtl::CommandBuffer> commandBuffer = m_Queue->GetCommandBuffer();
+        mtl::RenderCommandEncoder* encoder = commandBuffer->GetRenderCommandEncoder(pass.Get());
+        ASSERT_NE(encoder, nullptr);
+        encoder->SetRenderPipelineState(pipeline.Get());
+        encoder->SetVertexBuffer(vertices.Get(), 0, 0);
+        encoder->SetFragmentTexture(from.Get(), 0);
+        encoder->DrawIndexedPrimitives(mtl::kPrimitiveTypeTriangle, 6, mtl::kIndexTypeUInt16, indexBuffer.Get(), 0);
+        encoder->EndEncoding();
+        commandBuffer->Commit();
+        commandBuffer->WaitUntilCompleted();
+
+        const uint8_t* bytes = to->LevelBytes(0, 0);
+        const bool bgra = row.target == mtl::kPixelFormatBGRA8Unorm;
+        const bool copied = row.scale[0] == '\0';
+        for (uint32_t x = 0; x < row.width; ++x)
+        {
+            SCOPED_TRACE(x);
+            EXPECT_EQ(bytes[x * 4 + (bgra ? 2 : 0)], row.grey[x]);
+            EXPECT_EQ(bytes[x * 4 + 1], copied ? 10 : 7);
+            EXPECT_EQ(bytes[x * 4 + (bgra ? 0 : 2)], copied ? 20 : 7);
+            EXPECT_EQ(bytes[x * 4 + 3], 255);
+        }
+    }
 }
 
 TEST_F(MetalLayerTest, IOSVersionNumberReadsThreeNumbers)

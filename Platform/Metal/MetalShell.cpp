@@ -15,11 +15,8 @@ struct MetalShellState
     bool deviceAsked = false;
     mtl::Ref<mtl::MetalLayer> layer;
     mtl::Ref<mtl::CommandQueue> queues[2];
-    mtl::Ref<mtl::Drawable> drawable;
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
-    MetalCurrentCommandBufferHook currentCommandBuffer = nullptr;
-    MetalFrameStartHook frameStart = nullptr;
     // Set on the main thread while it owns the device, read where the
     // device presents.
     std::atomic<const MetalDisplayFrameHooks*> displayFrames{nullptr};
@@ -96,15 +93,6 @@ void DorodRecreateMainDisplayCommandQueues()
     s.queues[1] = s.device->NewCommandQueue();
 }
 
-mtl::Texture* DorodCurrentMTLDrawable()
-{
-    MetalShellState& s = MetalShell();
-    if (!s.layer)
-        return nullptr;
-    s.drawable = s.layer->NextDrawable();
-    return s.drawable ? s.drawable->GetTexture() : nullptr;
-}
-
 void SetMetalDrawableSourceHook(MetalDrawableSourceHook hook)
 {
     MetalShell().drawableSource.store(hook, std::memory_order_release);
@@ -113,17 +101,10 @@ void SetMetalDrawableSourceHook(MetalDrawableSourceHook hook)
 mtl::Texture* DorodTakeDrawableForSource(void* source)
 {
     mtl::Texture* texture = nullptr;
-    if (MetalDrawableSourceHook hook = MetalShell().drawableSource.load(std::memory_order_acquire))
-    {
-        if (hook(source, &texture))
-            return texture;
-    }
-    return DorodCurrentMTLDrawable();
-}
-
-mtl::Drawable* DorodCurrentDrawable()
-{
-    return MetalShell().drawable.Get();
+    MetalDrawableSourceHook hook = MetalShell().drawableSource.load(std::memory_order_acquire);
+    if (hook == nullptr || !hook(source, &texture))
+        return nullptr;
+    return texture;
 }
 
 RenderSurfaceBase* DorodGetMainScreenSurface()
@@ -142,36 +123,17 @@ void DorodSetMainScreenSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* dep
     MetalShell().depthSurface = depth;
 }
 
-void SetMetalCurrentCommandBufferHook(MetalCurrentCommandBufferHook hook)
-{
-    MetalShell().currentCommandBuffer = hook;
-}
-
 void DorodPresentFrame(const DorodFrameStats& stats)
 {
     MetalShellState& s = MetalShell();
     s.lastStats = stats;
+    // A held frame's drawables go back unshown at the frame end.
     if (DorodArePresentsHeld())
-    {
-        // The drawable goes back unshown.
-        s.drawable = nullptr;
         return;
-    }
     ++s.presents;
-    if (const MetalDisplayFrameHooks* display = s.displayFrames.load(std::memory_order_acquire))
-    {
-        if (display->present != nullptr)
-            display->present();
-        return;
-    }
-    if (!s.drawable)
-        return;
-    mtl::CommandBuffer* commandBuffer = s.currentCommandBuffer != nullptr ? s.currentCommandBuffer() : nullptr;
-    if (commandBuffer != nullptr)
-        commandBuffer->PresentDrawable(s.drawable.Get());
-    else
-        s.drawable->Present();
-    s.drawable = nullptr;
+    const MetalDisplayFrameHooks* display = s.displayFrames.load(std::memory_order_acquire);
+    if (display != nullptr && display->present != nullptr)
+        display->present();
 }
 
 const DorodFrameStats& DorodMetalLastFrameStats()
@@ -184,11 +146,6 @@ uint64_t DorodMetalPresentCount()
     return MetalShell().presents;
 }
 
-void SetMetalFrameStartHook(MetalFrameStartHook hook)
-{
-    MetalShell().frameStart = hook;
-}
-
 void SetMetalDisplayFrameHooks(const MetalDisplayFrameHooks* hooks)
 {
     MetalShell().displayFrames.store(hooks, std::memory_order_release);
@@ -198,8 +155,6 @@ void DorodStartFrameRendering()
 {
     MetalShellState& s = MetalShell();
     ++s.starts;
-    if (s.frameStart != nullptr)
-        s.frameStart();
     const MetalDisplayFrameHooks* display = s.displayFrames.load(std::memory_order_acquire);
     if (display != nullptr && display->start != nullptr)
         display->start();
@@ -243,7 +198,6 @@ bool DorodMetalWideColorGamutActive()
 void DorodResetMetalShellForTests()
 {
     MetalShellState& s = MetalShell();
-    s.drawable = nullptr;
     s.layer = nullptr;
     s.queues[0] = nullptr;
     s.queues[1] = nullptr;

@@ -1,12 +1,12 @@
-// The shell's Metal functions over the in-memory layer: the framework's
-// bundle, the system device, the main display's Metal surface (display layer,
-// device and two command queues, the current drawable), the present of a
-// frame and the system facts the back end asks (iOS version, wide colour).
-//
-// The back end sits above this layer, so what the shell needs of it comes in
-// through hooks it installs (the current command buffer for presents) and the
-// main display's render surfaces are handed in by whoever makes them; until
-// then they are null. Main thread (or the thread that owns the device).
+// The platform's Metal facts the back end and the shell share over the
+// in-memory layer: the framework's bundle, the system device, the main
+// display's layer and the device's two command queues, the system facts the
+// back end asks (iOS version, wide colour), and the seams through which the
+// shell's display records (Classes/Dorod) take drawables, present and run
+// their frame cycle: the back end sits below the shell, so it calls these
+// and the records fill them. The main display's render surfaces are handed
+// in by whoever makes them; until then they are null. Main thread (or the
+// thread that owns the device).
 #pragma once
 
 #include "Platform/EAGL/GLESShellHooks.h"
@@ -38,20 +38,14 @@ mtl::MetalLayer* DorodGetMainDisplayLayer();
 // does): later calls to DorodGetMainDisplayCommandQueue answer a new queue.
 void DorodRecreateMainDisplayCommandQueues();
 
-// Takes the layer's next drawable, keeps it and its texture in the surface and
-// returns the texture; null when none is available (then the surface keeps
-// none).
-mtl::Texture* DorodCurrentMTLDrawable();
 // What the back end calls when a pass begins on a colour surface linked to
 // a display (its drawable source): the shell's display records answer
-// through the hook they install (null: the main display's layer, as
-// DorodCurrentMTLDrawable()). The hook answers false for a source that is
-// none of its records; the layer's drawable is taken then too.
+// through the hook they install, taking their layer's next drawable. Null
+// without the hook, for a source that is none of its records (the hook
+// answers false) or when the layer has no drawable.
 typedef bool (*MetalDrawableSourceHook)(void* source, mtl::Texture** texture);
 void SetMetalDrawableSourceHook(MetalDrawableSourceHook hook);
 mtl::Texture* DorodTakeDrawableForSource(void* source);
-// The drawable the surface keeps (null after a present).
-mtl::Drawable* DorodCurrentDrawable();
 
 // The main display's colour and depth render surfaces, as handed in by
 // DorodSetMainScreenSurfaces (null until then).
@@ -59,31 +53,20 @@ RenderSurfaceBase* DorodGetMainScreenSurface();
 RenderSurfaceBase* DorodGetMainScreenDepthSurface();
 void DorodSetMainScreenSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 
-// The device's current command buffer, which presents are scheduled on
-// (retained and autoreleased by the hook). The Metal back end installs it.
-typedef mtl::CommandBuffer* (*MetalCurrentCommandBufferHook)();
-void SetMetalCurrentCommandBufferHook(MetalCurrentCommandBufferHook hook);
-
 // Presents the frame: keeps the statistics; while the shell holds presents
-// (DorodArePresentsHeld) drops the drawable unshown and counts no present;
-// otherwise, with display frame hooks set, runs their present; else
-// schedules presentDrawable: with
-// the surface's drawable on the device's current command buffer (or presents
-// at once without one) and lets the surface forget the drawable.
+// (DorodArePresentsHeld) counts no present and runs nothing (the display
+// records drop their drawables unshown at the frame end); otherwise counts
+// it and runs the display frame hooks' present (nothing without them).
 void DorodPresentFrame(const DorodFrameStats& stats);
 // The statistics of the last present and the number of presents.
 const DorodFrameStats& DorodMetalLastFrameStats();
 uint64_t DorodMetalPresentCount();
 
-// The display manager's frame brackets (counted). A frame start also runs
-// the display's hook (the headless shell's: the back buffer takes the next
-// drawable again), on the thread that presents.
-typedef void (*MetalFrameStartHook)();
-void SetMetalFrameStartHook(MetalFrameStartHook hook);
-// The main display's own frame cycle, where a display record drives it: the
-// frame start (after the hook above), the present in place of the shell's
-// drawable, the frame end. Run where the device presents; set while the
-// setting thread owns the device. Kept by pointer (null: none).
+// The display manager's frame brackets (counted), and the displays' own
+// frame cycle the display records drive: the frame start, the present in
+// the device's present step, the frame end. Run where the device presents;
+// set while the setting thread owns the device. Kept by pointer (null:
+// none).
 struct MetalDisplayFrameHooks
 {
     void (*start)() = nullptr;

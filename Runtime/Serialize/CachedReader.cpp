@@ -270,7 +270,7 @@ void CachedReader::Skip(uint64_t count)
     SetAbsolutePosition(from + count);
 }
 
-void CachedReader::Align()
+void CachedReader::AlignSlow()
 {
     // On the absolute position, whatever the source's block size.
     uint64_t padding = (4 - (GetAbsolutePosition() & 3)) & 3;

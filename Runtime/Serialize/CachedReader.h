@@ -102,8 +102,19 @@ public:
     }
     // Moves the cursor to the next multiple of 4 of the absolute stream
     // position (not of the offset in the range: objects in serialized files
-    // start at multiples of 4, so both agree there).
-    void Align();
+    // start at multiples of 4, so both agree there). Padding inside a locked
+    // block (which, unlike the stand-in for a missing one, is not empty)
+    // moves the cursor in line.
+    void Align()
+    {
+        const ptrdiff_t padding = static_cast<ptrdiff_t>((4 - (GetAbsolutePosition() & 3)) & 3);
+        if (m_CacheStart != m_CacheEnd && m_CacheEnd - m_CachePosition >= padding)
+        {
+            m_CachePosition += padding;
+            return;
+        }
+        AlignSlow();
+    }
 
     uint64_t GetAbsolutePosition() const
     {
@@ -153,6 +164,7 @@ private:
     // and sets the error state.
     void ReportCorruption();
     void ReadAtSlow(void* destination, size_t count, uint64_t position);
+    void AlignSlow();
     void UnlockBlock();
     void ReadLarge(void* destination, size_t count);
     void CopyAcrossBlocks(uint8_t* destination, size_t count);

@@ -112,10 +112,16 @@ struct SequenceAccess<std::list<T, Alloc>> : NodeSequenceAccess<std::list<T, All
 {
 };
 
+// Passed as the prototype: the elements are appended value-initialized
+// rather than copied from one.
+struct ValueInitialized
+{
+};
+
 // Reads count elements into data through read(element), which may answer
 // false to stop the reading. The elements data already holds are read over
 // in place (those past count are dropped), the rest are appended as copies
-// of prototype. remaining: the stored bytes left at the first element. False
+// of prototype (or value-initialized for a ValueInitialized prototype). remaining: the stored bytes left at the first element. False
 // when read stopped, the cursor's error state was set while reading or
 // memory ran out: data is then empty, its storage given up.
 template<class Sequence, class Element, class ReadElement>
@@ -123,10 +129,12 @@ bool ReadGrowing(Sequence& data, size_t count, uint64_t remaining, const CachedR
                  const Element& prototype, ReadElement&& read)
 {
     typedef SequenceAccess<Sequence> Access;
+    constexpr bool kValueInitialized = std::is_same_v<Element, ValueInitialized>;
+    constexpr size_t kElementSize = kValueInitialized ? sizeof(typename Sequence::value_type) : sizeof(Element);
     const bool wasCorrupt = cursor.HasOutOfBoundsError();
     if (data.size() > count)
         Access::Truncate(data, count);
-    size_t room = std::max(data.size(), FirstRoom(count, sizeof(Element), remaining));
+    size_t room = std::max(data.size(), FirstRoom(count, kElementSize, remaining));
     if (room > Access::Capacity(data) && !Access::Reserve(data, room))
     {
         Access::Release(data);
@@ -143,7 +151,10 @@ bool ReadGrowing(Sequence& data, size_t count, uint64_t remaining, const CachedR
                 Access::Release(data);
                 return false;
             }
-            data.push_back(prototype);
+            if constexpr (kValueInitialized)
+                data.emplace_back();
+            else
+                data.push_back(prototype);
             element = std::prev(data.end());
         }
         bool readOn = true;

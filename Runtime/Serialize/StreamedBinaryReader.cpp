@@ -1,20 +1,9 @@
 #include "Runtime/Serialize/StreamedBinaryReader.h"
 
-bool StreamedBinaryReader::CheckCount(uint64_t count, size_t elementSize)
+bool StreamedBinaryReader::ReportBadCount(uint64_t count, size_t elementSize)
 {
-    uint64_t remaining = m_Cache.GetRemainingBytes();
-    if (count <= remaining / elementSize)
-        return true;
     // The same report as a read past the data; the count is not trusted with
     // an allocation.
-    m_Cache.CheckBounds(m_Cache.GetAbsolutePosition(), count * elementSize);
-    return false;
-}
-
-bool StreamedBinaryReader::CheckElementMemory(uint64_t count, size_t elementSize)
-{
-    if (StoredCountGrowth::IsPlausibleMemory(count, elementSize, m_Cache.GetRemainingBytes()))
-        return true;
     m_Cache.CheckBounds(m_Cache.GetAbsolutePosition(), count * elementSize);
     return false;
 }

@@ -131,6 +131,10 @@ public:
         uint32_t count = 0;
         m_Cache.Read(count);
         data.clear();
+        // Nothing to check or read (an empty container is the common case of
+        // many records' lists).
+        if (count == 0)
+            return;
         constexpr size_t kMinimumElementSize = kIsSerializeBasicType<Element> ? sizeof(Element) : 1;
         if (!CheckCount(count, kMinimumElementSize))
             return;
@@ -154,8 +158,8 @@ public:
             {
                 if (!CheckElementMemory(count, sizeof(Element)))
                     return;
-                const Element prototype{};
-                StoredCountGrowth::ReadGrowing(data, count, m_Cache.GetRemainingBytes(), m_Cache, prototype,
+                StoredCountGrowth::ReadGrowing(data, count, m_Cache.GetRemainingBytes(), m_Cache,
+                                               StoredCountGrowth::ValueInitialized{},
                                                [this](Element& element) { TransferField(element); });
             }
         }
@@ -190,11 +194,24 @@ public:
 private:
     // True when count elements of at least elementSize bytes fit in what is
     // left; otherwise reports the corruption through the cursor.
-    bool CheckCount(uint64_t count, size_t elementSize);
+    bool CheckCount(uint64_t count, size_t elementSize)
+    {
+        if (count <= m_Cache.GetRemainingBytes() / elementSize)
+            return true;
+        return ReportBadCount(count, elementSize);
+    }
     // True when count elements of elementSize bytes in memory are plausible
     // for the bytes left (StoredCountGrowth.h); otherwise reports the
     // corruption as CheckCount does.
-    bool CheckElementMemory(uint64_t count, size_t elementSize);
+    bool CheckElementMemory(uint64_t count, size_t elementSize)
+    {
+        if (StoredCountGrowth::IsPlausibleMemory(count, elementSize, m_Cache.GetRemainingBytes()))
+            return true;
+        return ReportBadCount(count, elementSize);
+    }
+    // Reports count elements of elementSize bytes as a read past the data;
+    // false.
+    bool ReportBadCount(uint64_t count, size_t elementSize);
 
     template<class T>
     void TransferField(T& data)

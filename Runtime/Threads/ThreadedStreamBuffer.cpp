@@ -114,6 +114,10 @@ public:
         return s_Fences;
     }
 
+    // Publishing orders its store before the sleeping counter's load by the
+    // compiler alone (PublishWrites' inline path does the same).
+    bool PublishNeedsNoFence() const { return m_ProcessWide; }
+
     // After publishing a total, before reading the other side's counter.
     void AfterPublish() const
     {
@@ -202,6 +206,7 @@ ThreadedStreamBuffer::~ThreadedStreamBuffer()
 void ThreadedStreamBuffer::ClearFields()
 {
     m_Mode = kModeReadOnly;
+    m_PublishOrderedBySleeper = false;
     m_Buffer = nullptr;
     m_Label = kMemDefault;
     m_BufferSize = 0;
@@ -243,6 +248,7 @@ bool ThreadedStreamBuffer::Create(BufferMode mode, uint32_t size)
     }
 
     m_Mode = mode;
+    m_PublishOrderedBySleeper = mode == kModeThreaded && SleepFences::Get().PublishNeedsNoFence();
     m_WrittenTotal.store(0);
     m_ReadTotal.store(0);
     m_Reader = SideState();
@@ -388,11 +394,6 @@ void ThreadedStreamBuffer::PublishReadTotal(uint64_t total)
     m_ReadTotal.store(total, std::memory_order_release);
     SleepFences::Get().AfterPublish();
     WakeWriter();
-}
-
-void ThreadedStreamBuffer::PublishWrites()
-{
-    PublishWrittenTotal(m_Writer.base + m_Writer.position);
 }
 
 void ThreadedStreamBuffer::PublishReads()

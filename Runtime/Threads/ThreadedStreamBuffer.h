@@ -149,8 +149,21 @@ public:
         return WriteData(&value, sizeof(T), alignment);
     }
     // Makes everything written so far visible to the reader (full barrier)
-    // and wakes a sleeping reader.
-    void PublishWrites();
+    // and wakes a sleeping reader. The common case, a ring whose sleeping
+    // side pays the barrier (see PublishWrittenTotal), is inline.
+    void PublishWrites()
+    {
+        const uint64_t total = m_Writer.base + m_Writer.position;
+        if (m_PublishOrderedBySleeper) [[likely]]
+        {
+            m_WrittenTotal.store(total, std::memory_order_release);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (m_ReaderSleeping.load(std::memory_order_relaxed) != 0)
+                WakeReader();
+            return;
+        }
+        PublishWrittenTotal(total);
+    }
     // Sends a block of any length: its 4-byte length, then the bytes in
     // chunks of at most chunkSize, each at a position aligned to
     // max(4, alignment) and taking its length rounded up to that alignment,
@@ -267,6 +280,9 @@ private:
     uint32_t WriteLimit(uint64_t readTotal, uint64_t base) const;
 
     int32_t m_Mode;
+    // A ring (mode 0) on a system with process-wide barriers: publishing
+    // needs no fence of its own.
+    bool m_PublishOrderedBySleeper;
     char* m_Buffer;
     MemLabel m_Label;
     uint32_t m_BufferSize;

@@ -208,15 +208,25 @@ struct GUILayoutPassKinds
     {
         // A plain entry's sides are its style's margin, a plain group's its
         // own margin.
-        if (e->klass == plainEntry || e->klass == plainGroup)
+        if (e->klass == plainEntry || e->klass == plainGroup) [[likely]]
             return {e->m_MarginLeft, e->m_MarginRight, e->m_MarginTop, e->m_MarginBottom};
+        return OtherSides(e);
+    }
+    [[gnu::noinline]] static GUILayoutSides OtherSides(GUILayoutEntry_o* e)
+    {
         return GUILayoutSidesOf(GUILayoutEntryMargin(e));
     }
 
     void Measure(GUILayoutEntry_o* e, bool horizontal) const
     {
-        if (e->klass == plainEntry)
+        if (e->klass == plainEntry) [[likely]]
             return;
+        MeasureOther(e, horizontal, plainGroup);
+    }
+    // A group or an entry of a derived class, kept out of the walk's line so
+    // that its sums stay in registers past plain entries.
+    [[gnu::noinline]] static void MeasureOther(GUILayoutEntry_o* e, bool horizontal, vo::ClassInfo* plainGroup)
+    {
         if (e->klass == plainGroup)
         {
             auto* group = static_cast<GUILayoutGroup_o*>(e);
@@ -227,7 +237,7 @@ struct GUILayoutPassKinds
 
     void Place(GUILayoutEntry_o* e, bool horizontal, float position, float size) const
     {
-        if (e->klass == plainEntry)
+        if (e->klass == plainEntry) [[likely]]
         {
             if (horizontal)
             {
@@ -241,6 +251,13 @@ struct GUILayoutPassKinds
             }
             return;
         }
+        PlaceOther(e, horizontal, position, size, plainGroup);
+    }
+    // A group or an entry of a derived class, out of the walk's line as for
+    // measuring.
+    [[gnu::noinline]] static void PlaceOther(GUILayoutEntry_o* e, bool horizontal, float position, float size,
+                                             vo::ClassInfo* plainGroup)
+    {
         if (e->klass == plainGroup)
         {
             auto* group = static_cast<GUILayoutGroup_o*>(e);
@@ -263,43 +280,33 @@ inline float GUILayoutRoundHalfToEven(float value)
     return std::copysign((magnitude + kTwoTo23) - kTwoTo23, value);
 }
 
-// One child's bounds, weight and margins along an axis, gathered before the
-// arithmetic over a run of children so that the sums stay in registers (the
-// calls that measure, place or read a derived entry's margin would spill
-// them).
+// One child's bounds, weight and margins along an axis, read in line from
+// the child as the walk reaches it: for plain entries (by far the most) no
+// call is made, so the run's sums stay in registers.
 struct GUILayoutChildFacts
 {
     float minSize, maxSize;
     int32_t lead, trail, stretch;
     bool space;
 };
-constexpr int32_t kGUILayoutChunk = 64;
 
 template <const GUILayoutAxis& axis>
-void GUILayoutGather(const GUILayoutPassKinds& kinds, GUILayoutEntryList* entries, int32_t begin, int32_t end,
-                     GUILayoutChildFacts* facts, bool measure)
+inline GUILayoutChildFacts GUILayoutFactsOf(const GUILayoutPassKinds& kinds, GUILayoutEntry_o* e)
 {
-    for (int32_t i = begin; i < end; ++i)
+    GUILayoutChildFacts f;
+    f.minSize = e->*axis.minSize;
+    f.maxSize = e->*axis.maxSize;
+    f.stretch = e->*axis.stretch;
+    f.space = kinds.IsSpace(e);
+    if (f.space)
     {
-        GUILayoutEntry_o* e = entries->At(i);
-        // A child's measure reads and writes only the child and its own
-        // entries.
-        if (measure)
-            kinds.Measure(e, axis.horizontal);
-        GUILayoutChildFacts& f = facts[i - begin];
-        f.minSize = e->*axis.minSize;
-        f.maxSize = e->*axis.maxSize;
-        f.stretch = e->*axis.stretch;
-        f.space = kinds.IsSpace(e);
-        if (f.space)
-        {
-            f.lead = f.trail = 0;
-            continue;
-        }
-        const GUILayoutSides m = kinds.Sides(e);
-        f.lead = m.*axis.lead;
-        f.trail = m.*axis.trail;
+        f.lead = f.trail = 0;
+        return f;
     }
+    const GUILayoutSides m = kinds.Sides(e);
+    f.lead = m.*axis.lead;
+    f.trail = m.*axis.trail;
+    return f;
 }
 
 inline float GUILayoutClamp(float value, float low, float high)
@@ -315,11 +322,11 @@ template <const GUILayoutAxis& axis>
 void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
 {
     GUIStyle_o* style = group->get_style();
-    const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
     GUILayoutEntryList* entries = group->entries;
     const int32_t count = entries->Count();
     if (count == 0)
     {
+        const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
         group->*axis.maxSize = group->*axis.minSize = float(padding.*axis.lead + padding.*axis.trail);
         return;
     }
@@ -339,29 +346,27 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
     if (along)
     {
         int32_t lastTrail = 0;
-        GUILayoutChildFacts facts[kGUILayoutChunk];
-        for (int32_t begin = 0; begin < count; begin += kGUILayoutChunk)
+        for (int32_t i = 0; i < count; ++i)
         {
-            const int32_t end = std::min(count, begin + kGUILayoutChunk);
-            GUILayoutGather<axis>(kinds, entries, begin, end, facts, true);
-            for (int32_t i = 0; i < end - begin; ++i)
+            GUILayoutEntry_o* e = entries->At(i);
+            // A child's measure reads and writes only the child and its own
+            // entries.
+            kinds.Measure(e, axis.horizontal);
+            const GUILayoutChildFacts f = GUILayoutFactsOf<axis>(kinds, e);
+            if (f.space)
             {
-                const GUILayoutChildFacts& f = facts[i];
-                if (f.space)
-                {
-                    contentMin += f.minSize;
-                    contentMax += f.maxSize;
-                }
-                else
-                {
-                    const float gap = first ? 0.0f : float(std::max(lastTrail, f.lead));
-                    contentMin += f.minSize + spacing + gap;
-                    contentMax += f.maxSize + spacing + gap;
-                    lastTrail = f.trail;
-                    first = false;
-                }
-                stretchCount += f.stretch;
+                contentMin += f.minSize;
+                contentMax += f.maxSize;
             }
+            else
+            {
+                const float gap = first ? 0.0f : float(std::max(lastTrail, f.lead));
+                contentMin += f.minSize + spacing + gap;
+                contentMax += f.maxSize + spacing + gap;
+                lastTrail = f.trail;
+                first = false;
+            }
+            stretchCount += f.stretch;
         }
         contentMin -= spacing;
         contentMax -= spacing;
@@ -370,25 +375,21 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
     }
     else
     {
-        GUILayoutChildFacts facts[kGUILayoutChunk];
-        for (int32_t begin = 0; begin < count; begin += kGUILayoutChunk)
+        for (int32_t i = 0; i < count; ++i)
         {
-            const int32_t end = std::min(count, begin + kGUILayoutChunk);
-            GUILayoutGather<axis>(kinds, entries, begin, end, facts, true);
-            for (int32_t i = 0; i < end - begin; ++i)
+            GUILayoutEntry_o* e = entries->At(i);
+            kinds.Measure(e, axis.horizontal);
+            const GUILayoutChildFacts f = GUILayoutFactsOf<axis>(kinds, e);
+            if (!f.space)
             {
-                const GUILayoutChildFacts& f = facts[i];
-                if (!f.space)
-                {
-                    outerLead = first ? f.lead : std::min(outerLead, f.lead);
-                    outerTrail = first ? f.trail : std::min(outerTrail, f.trail);
-                    const float margins = axis.horizontal ? float(f.lead + f.trail) : 0.0f;
-                    contentMin = std::max(f.minSize + margins, contentMin);
-                    contentMax = std::max(f.maxSize + margins, contentMax);
-                    first = false;
-                }
-                stretchCount += f.stretch;
+                outerLead = first ? f.lead : std::min(outerLead, f.lead);
+                outerTrail = first ? f.trail : std::min(outerTrail, f.trail);
+                const float margins = axis.horizontal ? float(f.lead + f.trail) : 0.0f;
+                contentMin = std::max(f.minSize + margins, contentMin);
+                contentMax = std::max(f.maxSize + margins, contentMax);
+                first = false;
             }
+            stretchCount += f.stretch;
         }
         if (axis.horizontal)
         {
@@ -422,6 +423,8 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
     }
     else
     {
+        // The padding counts only for a group that does not adopt.
+        const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
         leadPadding = float(std::max(padding.*axis.lead, outerLead));
         trailPadding = float(std::max(padding.*axis.trail, outerTrail));
     }
@@ -491,29 +494,21 @@ void GUILayoutPlaceAlong(GUILayoutGroup_o* group, float position, float size, fl
     const float spacing = group->spacing;
     int32_t lastTrail = 0;
     bool first = true;
-    GUILayoutChildFacts facts[kGUILayoutChunk];
-    float placed[kGUILayoutChunk][2];
-    for (int32_t begin = 0; begin < count; begin += kGUILayoutChunk)
+    // Each child's bounds are read as it is reached, then it is placed.
+    for (int32_t i = 0; i < count; ++i)
     {
-        const int32_t end = std::min(count, begin + kGUILayoutChunk);
-        GUILayoutGather<axis>(kinds, entries, begin, end, facts, false);
-        for (int32_t i = 0; i < end - begin; ++i)
+        GUILayoutEntry_o* e = entries->At(i);
+        const GUILayoutChildFacts f = GUILayoutFactsOf<axis>(kinds, e);
+        const float entrySize = f.minSize + (f.maxSize - f.minSize) * t + extraPerWeight * float(f.stretch);
+        if (!f.space)
         {
-            const GUILayoutChildFacts& f = facts[i];
-            const float entrySize = f.minSize + (f.maxSize - f.minSize) * t + extraPerWeight * float(f.stretch);
-            if (!f.space)
-            {
-                const int32_t lead = first ? 0 : f.lead;
-                position += float(std::max(lastTrail, lead));
-                lastTrail = f.trail;
-                first = false;
-            }
-            placed[i][0] = GUILayoutRoundHalfToEven(position);
-            placed[i][1] = GUILayoutRoundHalfToEven(entrySize);
-            position += entrySize + spacing;
+            const int32_t lead = first ? 0 : f.lead;
+            position += float(std::max(lastTrail, lead));
+            lastTrail = f.trail;
+            first = false;
         }
-        for (int32_t i = begin; i < end; ++i)
-            kinds.Place(entries->At(i), axis.horizontal, placed[i - begin][0], placed[i - begin][1]);
+        kinds.Place(e, axis.horizontal, GUILayoutRoundHalfToEven(position), GUILayoutRoundHalfToEven(entrySize));
+        position += entrySize + spacing;
     }
 }
 

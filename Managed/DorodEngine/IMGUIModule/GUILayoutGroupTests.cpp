@@ -44,6 +44,19 @@ void CountingLayoutGroup_o::ApplyOptions(GUILayoutOptionArray* options)
     ++g_CountingGroupOptionCalls;
     GUILayoutGroup_o::ApplyOptions(options);
 }
+
+// An entry class of the game's own whose placing widens the entry after it.
+VO_MANAGED_CLASS(WideningLayoutEntry, GUILayoutEntry_o, kGUILayoutGroupTestAssembly, "", vo::kClassPublic,
+    FIELD(Public, GUILayoutEntry_o*, next),
+    CTOR(Public, (), (10.0f, 10.0f, 1.0f, 1.0f, GUIStyle_o::get_none())),
+    METHOD(Public | Virtual, void, SetHorizontal, (float x, float width)));
+VO_DEFINE_TYPE(WideningLayoutEntry_o);
+void WideningLayoutEntry_o::Constructor() {}
+void WideningLayoutEntry_o::SetHorizontal(float x, float width)
+{
+    GUILayoutEntry_o::SetHorizontal(x, width);
+    next->minWidth = next->maxWidth = 30;
+}
 } // namespace guilayoutgrouptests
 
 namespace
@@ -116,6 +129,26 @@ TEST_F(GUILayoutGroupTest, AHorizontalGroupAddsMarginGapsAdoptsOuterMarginsAndSh
     GUILayoutEntrySetHorizontal(group, 0, 84);
     EXPECT_EQ(b->rect.m_XMin, 44.0f);
     EXPECT_EQ(b->rect.m_Width, 40.0f);
+}
+
+TEST_F(GUILayoutGroupTest, PlacingReadsEachEntrysBoundsWhenItIsReached)
+{
+    // The first entry's placing widens the second: the second is placed
+    // with the bounds it has when the walk reaches it.
+    using namespace guilayoutgrouptests;
+    GUILayoutGroup_o* group = NewGUILayoutGroup();
+    group->isVertical = false;
+    auto* widening = static_cast<WideningLayoutEntry_o*>(vo::ObjectNewChecked(WideningLayoutEntry_o::vo_Class()));
+    vo::ConstructorThunk<&WideningLayoutEntry_o::Constructor>::Call(widening);
+    GUILayoutEntry_o* second = Entry(10, 10, 1, 1, GUIStyle_o::get_none());
+    widening->next = second;
+    group->Add(widening);
+    group->Add(second);
+    GUILayoutEntryCalcWidth(group);
+    GUILayoutEntrySetHorizontal(group, 0, 20);
+    EXPECT_EQ(widening->rect.m_Width, 10.0f);
+    EXPECT_EQ(second->rect.m_XMin, 10.0f);
+    EXPECT_EQ(second->rect.m_Width, 30.0f);
 }
 
 TEST_F(GUILayoutGroupTest, AGroupsMarginRecordIsItsOwnMarginForReadingAndWriting)

@@ -321,6 +321,13 @@ std::string WithoutRunVaryingLines(const std::string& log)
                 kept.replace(at + runPrefix.size(), nameLength, "XXXXXX");
         }
     }
+    // So do the fresh persistent folders the tests make for their runs.
+    static const std::string kPersistentPrefix = "/tmp/dorod-persistent-";
+    for (size_t at = kept.find(kPersistentPrefix); at != std::string::npos; at = kept.find(kPersistentPrefix, at + 1))
+    {
+        if (at + kPersistentPrefix.size() + 6 <= kept.size())
+            kept.replace(at + kPersistentPrefix.size(), 6, "XXXXXX");
+    }
     return kept;
 }
 

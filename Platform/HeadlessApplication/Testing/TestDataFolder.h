@@ -58,8 +58,10 @@ struct ChildProcessResult
 ChildProcessResult RunInChildProcess(const std::function<int()>& body, bool checkLeaks = true);
 
 // The player's log without the lines that differ from run to run by
-// design (the entry's marker address in the system log), for comparing two
-// runs byte for byte.
+// design (the entry's marker address in the system log), and with the
+// made-up names of the runs' own folders (a child's XDG folders, a fresh
+// "/tmp/dorod-persistent-XXXXXX") masked, for comparing two runs byte for
+// byte.
 std::string WithoutRunVaryingLines(const std::string& log);
 
 // Runs a program (arguments[0] its path) in a child process, its output

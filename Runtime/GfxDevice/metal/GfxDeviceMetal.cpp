@@ -90,11 +90,6 @@ GfxDevice* CreateGfxDeviceMetalForRenderer(GfxDeviceRenderer)
 }
 
 GfxDeviceMetal* s_CurrentMetalDevice = nullptr;
-
-mtl::CommandBuffer* CurrentMetalCommandBufferForShell()
-{
-    return GetMetalCurrentCommandBuffer();
-}
 } // namespace
 
 // The plug-in table is registered with the factory, whatever renderer is
@@ -277,7 +272,6 @@ GfxDeviceMetal::GfxDeviceMetal()
 
     m_Stereo.Attach(m_Transforms, this, this);
     s_CurrentMetalDevice = this;
-    SetMetalCurrentCommandBufferHook(&CurrentMetalCommandBufferForShell);
     SendGfxDeviceEvent(GetMetalDevice(), kGfxRendererMetal, 0);
 }
 
@@ -312,10 +306,7 @@ GfxDeviceMetal::~GfxDeviceMetal()
     // go with the device.
     DeleteAllMetalTextureRecords();
     if (s_CurrentMetalDevice == this)
-    {
         s_CurrentMetalDevice = nullptr;
-        SetMetalCurrentCommandBufferHook(nullptr);
-    }
     SetMetalCommandQueue(nullptr);
     SetMetalDevice(nullptr);
 }

@@ -254,9 +254,10 @@ public:
         static_assert(sizeof(T) == 8, "p8 fields are 8 bytes");
         Put(&v, 8);
     }
+    // A failed writer's gap goes to Put's slow path, which writes nothing.
     __attribute__((always_inline)) void align8()
     {
-        if (m_Ok && (m_Position & 7) != 0)
+        if ((m_Position & 7) != 0)
             gap4();
     }
     __attribute__((always_inline)) void gap4()
@@ -356,19 +357,31 @@ private:
     {
         Load();
         if (!ok)
-            m_Ok = false;
+            Stop();
     }
+    // A failed writer's limit is 0: no field fits below it, so the fast
+    // paths need no test of the failure and the slow path sees it.
+    __attribute__((always_inline)) void Stop()
+    {
+        m_Ok = false;
+        m_Limit = 0;
+    }
+    // Fields are never empty (size > 0).
     __attribute__((always_inline)) uint8_t* Reserve(uint32_t size)
     {
-        if (!m_Ok)
-            return nullptr;
         const uint64_t end = uint64_t(m_Position) + size;
-        if (end <= m_Limit)
+        if (end <= m_Limit) [[likely]]
         {
             uint8_t* slot = reinterpret_cast<uint8_t*>(m_Buffer) + m_Position;
             m_Position = static_cast<uint32_t>(end);
             return slot;
         }
+        return ReserveSlow(size);
+    }
+    __attribute__((always_inline)) uint8_t* ReserveSlow(uint32_t size)
+    {
+        if (!m_Ok)
+            return nullptr;
         HandBack();
         uint8_t* slot = ReserveOnStream(m_Stream, size);
         Resume(slot != nullptr);
@@ -376,14 +389,21 @@ private:
     }
     __attribute__((always_inline)) void Put(const void* value, uint32_t size)
     {
-        if (uint8_t* slot = Reserve(size))
+        const uint64_t end = uint64_t(m_Position) + size;
+        if (end <= m_Limit) [[likely]]
+        {
+            std::memcpy(reinterpret_cast<uint8_t*>(m_Buffer) + m_Position, value, size);
+            m_Position = static_cast<uint32_t>(end);
+            return;
+        }
+        if (uint8_t* slot = ReserveSlow(size))
             std::memcpy(slot, value, size);
     }
     __attribute__((always_inline)) void Fail(const char* what)
     {
         if (m_Ok)
             LogFailure(what);
-        m_Ok = false;
+        Stop();
     }
 
     ThreadedStreamBuffer& m_Stream;
