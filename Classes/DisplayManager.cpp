@@ -500,9 +500,10 @@ void DorodEnsureDisplayIsInited(DisplayConnection& connection)
     const DorodDisplaySurfaceBase* surface = connection.Surface();
     if (surface != nullptr)
     {
+        // Fields the frame steps never write (the render thread may be in
+        // them now).
         const bool ready = surface->api == kDisplayAPIMetal
-                               ? static_cast<const DorodDisplaySurfaceMTL*>(surface)->layer != nullptr &&
-                                     static_cast<const DorodDisplaySurfaceMTL*>(surface)->dorodColorBuffer != nullptr
+                               ? static_cast<const DorodDisplaySurfaceMTL*>(surface)->layer != nullptr
                                : static_cast<const DorodDisplaySurfaceGLES*>(surface)->systemFB != 0;
         if (ready)
             return;

@@ -355,12 +355,13 @@ void DorodAppController::selectRenderingAPI()
     const DorodRenderingAPIProbes none;
     SetSelectedRenderingAPI(
         DorodSelectRenderingAPIFrom(apis, count, g_RenderingAPIProbes != nullptr ? *g_RenderingAPIProbes : none));
+    m_RenderingAPISelectionRan = true;
 }
 
 int DorodAppController::renderingAPI() const
 {
     const int api = GetSelectedRenderingAPI();
-    if (api == 0)
+    if (api == 0 && !m_RenderingAPISelectionRan)
         HeadlessHandleFailure("-[DorodAppController renderingAPI]", kRenderingControllerFile, __LINE__,
                               "[DorodAppController renderingAPI] called before [DorodAppController "
                               "selectRenderingApi]");

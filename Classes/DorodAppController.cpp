@@ -132,7 +132,7 @@ bool DorodAppController::DidFinishLaunching()
     selectRenderingAPI();
     // The rendering views' layer class follows the API; where none could be
     // selected the graphics stage fails later, and the views are plain.
-    DorodRenderingView::InitializeForAPI(DorodSelectedRenderingAPI());
+    DorodRenderingView::InitializeForAPI(renderingAPI());
     DorodSetUpScreenOrientations();
     // One keyboard for the process (a later run in this process keeps it).
     if (KeyboardDelegate::Existing() == nullptr)

@@ -130,8 +130,10 @@ public:
     // Runs once, at launch, after the engine without graphics; a second call
     // is reported and selects again.
     void selectRenderingAPI();
-    // The selected API; reported when none is selected yet (or none could be
-    // made).
+    // The selected API; reported when asked before this controller's
+    // selection ran. A selection that found nothing answers 0 unreported:
+    // the launch goes on to the graphics stage, which fails with its own
+    // message.
     int renderingAPI() const;
 
     // The second start stage: graphics, display list, first scene, the game
@@ -230,6 +232,8 @@ private:
     // A quit ended the frames (possibly in the start's own frames, before
     // the display link exists): no link is made and no frame runs after it.
     bool m_FramesEnded = false;
+    // selectRenderingAPI ran on this controller.
+    bool m_RenderingAPISelectionRan = false;
     std::function<void()> m_QuitHandler;
     std::unique_ptr<HeadlessView> m_SnapshotView;
     int m_CurOrientation = 0;

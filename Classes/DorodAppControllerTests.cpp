@@ -815,8 +815,9 @@ TEST(RenderingAPISelection, TheFirstAPIThatCanBeCreatedIsSelected)
 }
 
 // The controller's selection over the build settings' list: the first API
-// that can be made wins, a list that makes nothing leaves 0 (reported when
-// asked for), and a second selection is reported and selects again.
+// that can be made wins, a list that makes nothing leaves 0 (answered
+// unreported: the graphics stage reports it), asking before the selection
+// ran is reported, and a second selection is reported and selects again.
 TEST_F(AppControllerTest, TheSelectionTakesTheFirstAPIOfTheBuildListThatCanBeMade)
 {
     const struct
@@ -839,6 +840,10 @@ TEST_F(AppControllerTest, TheSelectionTakesTheFirstAPIOfTheBuildListThatCanBeMad
     SetDorodRenderingAPIProbes(&probes);
     DorodSetVersionFlags("11.2.1");
     DorodAppController controller;
+    SetSelectedRenderingAPI(0);
+    EXPECT_EQ(controller.renderingAPI(), 0);
+    EXPECT_EQ(g_Failures, std::vector<std::string>{"[DorodAppController renderingAPI] called before "
+                                                   "[DorodAppController selectRenderingApi]"});
     for (const auto& c : cases)
     {
         SCOPED_TRACE(::testing::PrintToString(c.list));
@@ -855,9 +860,7 @@ TEST_F(AppControllerTest, TheSelectionTakesTheFirstAPIOfTheBuildListThatCanBeMad
         EXPECT_EQ(g_ProbedAPIs, c.probed);
         EXPECT_TRUE(g_Failures.empty());
         EXPECT_EQ(controller.renderingAPI(), c.selected);
-        const std::vector<std::string> unselected = {
-            "[DorodAppController renderingAPI] called before [DorodAppController selectRenderingApi]"};
-        EXPECT_EQ(g_Failures, c.selected == 0 ? unselected : std::vector<std::string>());
+        EXPECT_TRUE(g_Failures.empty());
     }
 
     g_Failures.clear();

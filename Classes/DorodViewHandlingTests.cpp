@@ -158,15 +158,15 @@ protected:
 TEST_F(ViewHandlingTest, FixedRequestSwapsTheRootWithinTheRequest)
 {
     Launch(1);
+    // The game's start builds the surface before the shell runs: no frame.
+    EXPECT_EQ(g_ViewSurfaceEvents, std::vector<std::string>{"rebuild"});
+    g_ViewSurfaceEvents.clear();
     ASSERT_NE(m_App.rootViewController(), nullptr);
     EXPECT_NE(dynamic_cast<DorodPortraitOnlyViewController*>(m_App.rootViewController()), nullptr);
     EXPECT_EQ(m_App.window()->rootViewController(), m_App.rootViewController());
     EXPECT_EQ(m_App.curOrientation(), 1);
     EXPECT_FALSE(DorodHasOrientationRequest());
     EXPECT_EQ(g_GpuWaits, 0);
-    // Showing the game built the view's surface once, with no frame.
-    EXPECT_EQ(g_ViewSurfaceEvents, std::vector<std::string>{"rebuild"});
-    g_ViewSurfaceEvents.clear();
     const int commits = HeadlessTransactionCommits();
 
     // The engine's landscape left (3) is UIKit's landscape right, index 3.

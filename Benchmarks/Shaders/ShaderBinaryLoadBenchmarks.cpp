@@ -19,9 +19,11 @@
 //
 // The 256-variant load also times, in the same run, the blocks its parsed
 // records hold on their own (allocation_ns): a new and a delete through the
-// engine's operator new for each block of each record, of the record's sizes,
-// and reports floor_ratio = (baseline + those blocks) / baseline, the least
-// a load that decompresses and keeps the parsed records can cost.
+// engine's operator new for each block of each record, of the record's sizes;
+// and the interning of every variant's keyword names (interning_ns), which
+// the parse must do to fill the keyword sets. It reports floor_ratio =
+// (baseline + those blocks + that interning) / baseline, the least a load
+// that decompresses and keeps the parsed records can cost.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -591,9 +593,23 @@ void ShaderLoad_256Variants(benchmark::State& state)
         AllocateVariantRecordBlocks(uint32_t(kShaderLoadVariants));
     const double allocationNs =
         std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / double(loads);
+    // The keyword names of variant v are those of its set bits, as the
+    // entries were written.
+    static const char* const kVariantKeywordNames[8] = {"BENCH_A", "BENCH_B", "BENCH_C", "BENCH_D",
+                                                        "BENCH_E", "BENCH_F", "BENCH_G", "BENCH_H"};
+    const auto internStart = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < loads; ++i)
+        for (int v = 0; v < kShaderLoadVariants; ++v)
+            for (int bit = 0; bit < 8; ++bit)
+                if (v & (1 << bit))
+                    benchmark::DoNotOptimize(ShaderKeywordMap::Create(kVariantKeywordNames[bit]));
+    const double interningNs =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - internStart).count() /
+        double(loads);
     const double baselineNs = state.counters["baseline_ns"];
     state.counters["allocation_ns"] = allocationNs;
-    state.counters["floor_ratio"] = baselineNs > 0 ? (baselineNs + allocationNs) / baselineNs : 0;
+    state.counters["interning_ns"] = interningNs;
+    state.counters["floor_ratio"] = baselineNs > 0 ? (baselineNs + allocationNs + interningNs) / baselineNs : 0;
 }
 BENCHMARK(ShaderLoad_256Variants);
 

@@ -501,9 +501,6 @@ void DorodDestroyMainDisplayMTL();
 // the frame's proxy; the device then takes the pair by
 // HeadlessMetalHandOverBackBuffer. True when it made new engine surfaces.
 bool DorodRecreateMainDisplaySurfaceMTL(const RenderingSurfaceParams& params);
-// What the Metal record is rebuilt with: the settings' parameters, the MSAA
-// count and rendering size only with "-metal-display-targets".
-RenderingSurfaceParams DorodMainDisplayParamsMTL();
 // Once the device exists: rebuilds the main display's record (Metal's or
 // OpenGL ES's) with params as they are and, when its engine surfaces were
 // made again (or for the first time), hands the pair to the device. True
@@ -513,6 +510,3 @@ bool DorodRecreateMainDisplaySurface(const RenderingSurfaceParams& params);
 // Metal's or OpenGL ES's, once the device exists and while the record has
 // its engine surfaces; else null.
 DorodDisplaySurfaceBase* DorodGetMainDisplaySurface();
-// What the main display is wanted with now: the settings' parameters as its
-// API takes them (DorodMainDisplayParamsMTL on Metal).
-RenderingSurfaceParams DorodMainDisplayWantedParams();

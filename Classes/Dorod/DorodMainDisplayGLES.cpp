@@ -272,11 +272,6 @@ DorodDisplaySurfaceBase* DorodGetMainDisplaySurface()
     return surface != nullptr && surface->dorodColorBuffer != nullptr ? surface : nullptr;
 }
 
-RenderingSurfaceParams DorodMainDisplayWantedParams()
-{
-    return DorodGetMainDisplaySurfaceMTL() != nullptr ? DorodMainDisplayParamsMTL() : DorodMainDisplayParamsFromSettings();
-}
-
 void SetDorodOtherDisplaysHooks(const DorodOtherDisplaysHooks* hooks)
 {
     g_OtherDisplaysHooks.store(hooks, std::memory_order_release);

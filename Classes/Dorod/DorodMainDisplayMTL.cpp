@@ -156,11 +156,6 @@ void DorodDestroyMainDisplayMTL()
     DestroyMainDisplayMTL();
 }
 
-RenderingSurfaceParams DorodMainDisplayParamsMTL()
-{
-    return MainDisplayParamsMTL();
-}
-
 bool DorodRecreateMainDisplaySurfaceMTL(const RenderingSurfaceParams& params)
 {
     // The record exists only with its engine pair. Its frame's surfaces are

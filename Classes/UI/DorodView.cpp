@@ -215,7 +215,7 @@ void DorodView::recreateRenderingSurfaceIfNeeded()
     // nothing to compare: only a layout asks for a rebuild.
     const DorodDisplaySurfaceBase* surface = DorodViewMainSurface();
     if (m_ShouldRecreateView ||
-        (surface != nullptr && DorodMainDisplayDiffersFromSettings(*surface, DorodMainDisplayWantedParams())))
+        (surface != nullptr && DorodMainDisplayDiffersFromSettings(*surface, DorodMainDisplayParamsFromSettings())))
         recreateRenderingSurface();
 }
 
@@ -226,7 +226,7 @@ void DorodView::recreateRenderingSurface()
     // asks for the first real build itself.
     if (state.renderingReady)
     {
-        RenderingSurfaceParams params = DorodMainDisplayWantedParams();
+        RenderingSurfaceParams params = DorodMainDisplayParamsFromSettings();
         const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
         if (hooks != nullptr && hooks->beforeRecreate != nullptr)
             hooks->beforeRecreate(&params);

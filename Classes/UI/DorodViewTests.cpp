@@ -864,7 +864,8 @@ TEST_F(DorodViewOnMesaTest, ADelegatesOwnSampleCountIsFilledOnceNotEveryFrame)
 
 // The shell's frame asks the controller's rendering view: a requested size
 // is built in the frame that first sees it, filled by an unshown engine
-// frame before the frame's own, shown one; the next frame only renders.
+// frame before the frame's own, shown one; the next frame only renders. The
+// return to the foreground asks the view too.
 TEST_F(DorodViewOnMesaTest, TheShellsFrameRebuildsARequestedSizeThroughTheView)
 {
     ScreenManagerIPhone screen{64, 48};
@@ -896,6 +897,16 @@ TEST_F(DorodViewOnMesaTest, TheShellsFrameRebuildsARequestedSizeThroughTheView)
         app.repaint();
         EXPECT_EQ(g_MesaViewFrames, std::vector<bool>{true});
         EXPECT_EQ(g_MesaViewBefore, 1);
+
+        // The return to the foreground asks the same check: the native size
+        // again, filled unshown; the frames follow from the display link.
+        g_MesaViewFrames.clear();
+        DorodRequestScreenResolution(0, 0);
+        app.WillEnterForeground();
+        EXPECT_EQ(g_MesaViewFrames, std::vector<bool>{false});
+        EXPECT_EQ(surface->targetWidth, 64u);
+        EXPECT_EQ(surface->targetFB, 0u);
+        EXPECT_EQ(g_MesaViewBefore, 2);
         SetDorodEngineStages(nullptr);
     }
     DorodOrientationRequestWasCommitted();

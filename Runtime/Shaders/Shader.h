@@ -31,13 +31,14 @@ class Pass;
 // platform platforms[i], its compressed bytes at
 // compressedBlob[offsets[i], offsets[i] + compressedLengths[i]), which
 // decompress to decompressedLengths[i] bytes. Nothing here has been checked.
+// Only ever a temporary of one read, so on the temp allocator.
 struct ShaderPlatformTables
 {
-    dynamic_array<uint32_t> platforms{kMemShader};
-    dynamic_array<uint32_t> offsets{kMemShader};
-    dynamic_array<uint32_t> compressedLengths{kMemShader};
-    dynamic_array<uint32_t> decompressedLengths{kMemShader};
-    dynamic_array<uint8_t> compressedBlob{kMemShader};
+    dynamic_array<uint32_t> platforms{kMemTempAlloc};
+    dynamic_array<uint32_t> offsets{kMemTempAlloc};
+    dynamic_array<uint32_t> compressedLengths{kMemTempAlloc};
+    dynamic_array<uint32_t> decompressedLengths{kMemTempAlloc};
+    dynamic_array<uint8_t> compressedBlob{kMemTempAlloc};
 };
 
 class Shader : public NamedObject
