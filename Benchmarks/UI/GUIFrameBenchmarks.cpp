@@ -9,7 +9,8 @@
 // must build (a group for the pass, the vertical group, a horizontal group a
 // row and an entry of the measured size a control, each added to its
 // parent); floor_layout_ns the three layout computations over the frame's
-// tree; floor_steps_ratio = (baseline + the three) / baseline.
+// tree; floor_reads_ns the other three events' reading of the placed tree;
+// floor_steps_ratio = (baseline + the four) / baseline.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
@@ -436,10 +437,45 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         state.counters["floor_layout_ns"] =
             std::chrono::duration<double, std::nano>(elapsed).count() / double(kLayoutRounds);
     }
+    // The frame's three other events read the placed tree back: each group
+    // from its parent's cursor, checked to be a group, its cursor reset, and
+    // each control's entry in turn.
+    {
+        GUILayoutGroup_o* top = GUILayoutUtility_o::SelectLayoutCache(behaviour->GetInstanceID(), false)->rootGroup;
+        auto nextGroup = [](GUILayoutGroup_o* parent) {
+            auto* group = static_cast<GUILayoutGroup_o*>(vo::IsInst(parent->GetNext(), GUILayoutGroup_o::vo_Class()));
+            if (group != nullptr)
+                group->ResetCursor();
+            return group;
+        };
+        constexpr int kReadRounds = 2000;
+        int64_t entriesRead = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < kReadRounds; ++round)
+            for (int readEvent = 0; readEvent < 3; ++readEvent)
+            {
+                top->ResetCursor();
+                GUILayoutGroup_o* column = nextGroup(top);
+                for (int r = 0; r < kGUIFrameRows && column != nullptr; ++r)
+                {
+                    GUILayoutGroup_o* row = nextGroup(column);
+                    for (int i = 0; i <= kGUIFrameLabelsPerRow && row != nullptr; ++i)
+                    {
+                        benchmark::DoNotOptimize(row->GetNext()->rect);
+                        ++entriesRead;
+                    }
+                }
+            }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (entriesRead != int64_t(kReadRounds) * 3 * kGUIFrameRows * (kGUIFrameLabelsPerRow + 1))
+            state.SkipWithError("the read did not reach every entry of the tree");
+        state.counters["floor_reads_ns"] =
+            std::chrono::duration<double, std::nano>(elapsed).count() / double(kReadRounds);
+    }
     {
         const double baselineNs = state.counters["baseline_ns"];
         const double stepsNs = state.counters["floor_measure_ns"] + state.counters["floor_entries_ns"] +
-                               state.counters["floor_layout_ns"];
+                               state.counters["floor_layout_ns"] + state.counters["floor_reads_ns"];
         state.counters["floor_steps_ratio"] = baselineNs > 0 ? (baselineNs + stepsNs) / baselineNs : 0;
     }
     cleanUp();
