@@ -9,6 +9,7 @@
 #include "Classes/UI/DorodView.h"
 #include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/HeadlessApplication/HeadlessLayer.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
@@ -24,6 +25,8 @@
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -585,11 +588,20 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
         EXPECT_EQ(m_Device->GetBackBufferColorSurface(), ownBackBuffer);
         EXPECT_EQ(MetalRecordOf(ownBackBuffer)->drawableSource, nullptr);
     }
+    // The record is made over the rendering view's layer, sized by the view.
+    const auto viewLayer = std::make_shared<HeadlessLayer>(
+        HeadlessBundleClassNamed(kHeadlessQuartzCoreBundlePath, "CAMetalLayer"), 640.0, 480.0);
+    ASSERT_NE(viewLayer->metalLayer(), nullptr);
+    viewLayer->metalLayer()->drawableWidth = 640;
+    viewLayer->metalLayer()->drawableHeight = 480;
+    SetHeadlessMetalMainViewLayer(viewLayer);
     SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
     ASSERT_TRUE(HeadlessMetalBuildBackBuffer());
+    SetHeadlessMetalMainViewLayer(nullptr);
     DorodDisplaySurfaceMTL* main = DorodGetMainDisplaySurfaceMTL();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->layer, DorodGetMainDisplayLayer());
+    EXPECT_EQ(main->layer, viewLayer->metalLayer());
+    EXPECT_EQ(GetHeadlessMetalLayer(), viewLayer->metalLayer());
     EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
     const auto* backBuffer = MetalRecordOf(m_Device->GetBackBufferColorSurface());
     EXPECT_EQ(backBuffer->drawableSource, main);
@@ -631,6 +643,8 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
     EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), nullptr);
     EXPECT_EQ(DorodGetMainScreenSurface(), nullptr);
     SetHeadlessMetalDisplayBuilder(nullptr);
+    // The display keeps the layer it drew into; it lets this device go.
+    viewLayer->metalLayer()->device = nullptr;
 }
 
 TEST_F(DisplaySurfaceMTLTest, AHugeRequestIsTakenAtTheLargestSideAndLoggedOnce)

@@ -2,7 +2,8 @@
 // layer reports a device (a family-3 GPU), the shell selects Metal (API 4)
 // and the engine creates the Metal device, behind the device client as the
 // threading decision says. The main display is a surface record the shell's
-// display builder makes over the layer (SetHeadlessMetalDisplayBuilder): its
+// display builder makes over the rendering view's layer
+// (SetHeadlessMetalMainViewLayer, SetHeadlessMetalDisplayBuilder): its
 // engine pair becomes the device's back buffer, and the record's frame cycle
 // takes the layer's next drawable when a frame's first pass begins.
 //
@@ -17,7 +18,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+class HeadlessLayer;
 namespace mtl
 {
 class MetalLayer;
@@ -67,7 +70,13 @@ bool HeadlessMetalHandOverBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase
 // Whether HeadlessMetalGfxInited has set the display up since installing.
 bool IsHeadlessMetalRenderingReady();
 
-// The main display's layer (null before the device made it), and the frames
-// it presented so far.
+// The rendering view's layer, which the main display's record is made over
+// when it is next built (a layer without a Metal layer, or null: a layer of
+// the display's own at the screen's size). The display keeps the layer its
+// record took until it is uninstalled.
+void SetHeadlessMetalMainViewLayer(std::shared_ptr<HeadlessLayer> layer);
+
+// The main display's layer (null before the display was built), and the
+// frames it presented so far.
 mtl::MetalLayer* GetHeadlessMetalLayer();
 uint64_t GetHeadlessMetalPresentedFrameCount();

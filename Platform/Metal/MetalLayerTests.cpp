@@ -513,7 +513,12 @@ TEST_F(MetalLayerTest, ThePresentRunsTheDisplaysPresentUnlessHeldAndDrawablesCom
     SetMetalDrawableSourceHook(nullptr);
     EXPECT_EQ(DorodTakeDrawableForSource(&source), nullptr);
     static mtl::Texture* s_Given = nullptr;
-    mtl::Ref<mtl::Drawable> drawable = DorodGetMainDisplayLayer()->NextDrawable();
+    mtl::Ref<mtl::MetalLayer> layer = mtl::Ref<mtl::MetalLayer>::Adopt(new mtl::MetalLayer);
+    layer->device = DorodGetMetalDevice();
+    layer->pixelFormat = mtl::kPixelFormatBGRA8Unorm;
+    layer->drawableWidth = 4;
+    layer->drawableHeight = 4;
+    mtl::Ref<mtl::Drawable> drawable = layer->NextDrawable();
     s_Given = drawable->GetTexture();
     SetMetalDrawableSourceHook([](void* from, mtl::Texture** texture) {
         if (from != &s_Given)
@@ -526,7 +531,7 @@ TEST_F(MetalLayerTest, ThePresentRunsTheDisplaysPresentUnlessHeldAndDrawablesCom
     SetMetalDrawableSourceHook(nullptr);
     s_Given = nullptr;
     mtl::CompleteAllCommandBuffers();
-    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 0u);
+    EXPECT_EQ(layer->PresentedCount(), 0u);
 }
 
 // The one draw the layer rasterises is a textured copy over a full quad:

@@ -7,13 +7,12 @@
 
 namespace
 {
-// The main display's Metal surface and the shell's cached answers.
+// The platform's Metal objects and the shell's cached answers.
 struct MetalShellState
 {
     mtl::Bundle bundle;
     mtl::Ref<mtl::Device> device;
     bool deviceAsked = false;
-    mtl::Ref<mtl::MetalLayer> layer;
     mtl::Ref<mtl::CommandQueue> queues[2];
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
@@ -55,16 +54,11 @@ mtl::Device* DorodGetMetalDevice()
 void DorodInitMainScreenRendering()
 {
     MetalShellState& s = MetalShell();
-    if (s.layer)
+    if (s.queues[0])
         return;
     mtl::Device* device = DorodGetMetalDevice();
     if (device == nullptr)
         return;
-    s.layer = mtl::Ref<mtl::MetalLayer>::Adopt(new mtl::MetalLayer);
-    s.layer->device = device;
-    s.layer->pixelFormat = mtl::kPixelFormatBGRA8Unorm;
-    s.layer->drawableWidth = 640;
-    s.layer->drawableHeight = 480;
     s.queues[0] = device->NewCommandQueue();
     s.queues[1] = device->NewCommandQueue();
 }
@@ -77,11 +71,6 @@ mtl::CommandQueue* DorodGetMainDisplayCommandQueue()
 mtl::CommandQueue* DorodGetMainDisplaySecondCommandQueue()
 {
     return MetalShell().queues[1].Get();
-}
-
-mtl::MetalLayer* DorodGetMainDisplayLayer()
-{
-    return MetalShell().layer.Get();
 }
 
 void DorodRecreateMainDisplayCommandQueues()
@@ -198,7 +187,6 @@ bool DorodMetalWideColorGamutActive()
 void DorodResetMetalShellForTests()
 {
     MetalShellState& s = MetalShell();
-    s.layer = nullptr;
     s.queues[0] = nullptr;
     s.queues[1] = nullptr;
     s.device = nullptr;

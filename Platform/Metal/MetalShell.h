@@ -1,6 +1,6 @@
 // The platform's Metal facts the back end and the shell share over the
-// in-memory layer: the framework's bundle, the system device, the main
-// display's layer and the device's two command queues, the system facts the
+// in-memory layer: the framework's bundle, the system device, the device's
+// two command queues, the system facts the
 // back end asks (iOS version, wide colour), and the seams through which the
 // shell's display records (Classes/Dorod) take drawables, present and run
 // their frame cycle: the back end sits below the shell, so it calls these
@@ -22,17 +22,15 @@ const mtl::Bundle* DorodGetMetalBundle();
 // call), null when the profile has none.
 mtl::Device* DorodGetMetalDevice();
 
-// Makes the main display's Metal surface once: the display layer over the
-// device and two command queues. Does nothing when it exists or without a
-// device.
+// Makes the main display's two command queues once over the device. Does
+// nothing when they exist or without a device. (The display's layer is the
+// rendering view's, which the shell's display record takes.)
 void DorodInitMainScreenRendering();
 
 // The first of the surface's two command queues; null without a surface.
 mtl::CommandQueue* DorodGetMainDisplayCommandQueue();
 // The second queue (the one a re-created surface would move to).
 mtl::CommandQueue* DorodGetMainDisplaySecondCommandQueue();
-// The display layer of the surface, or null.
-mtl::MetalLayer* DorodGetMainDisplayLayer();
 
 // Re-creates the surface's command queues (as a display surface made anew
 // does): later calls to DorodGetMainDisplayCommandQueue answer a new queue.
