@@ -647,6 +647,65 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
     viewLayer->metalLayer()->device = nullptr;
 }
 
+// The device's start makes the main display's record over the rendering
+// view's layer, without surfaces, and the back end draws with its command
+// queues; the view's first build then makes the surfaces at the layer's
+// size and hands them to the device. A record whose surfaces cannot be
+// built again through the builder reports it.
+TEST_F(DisplaySurfaceMTLTest, TheDevicesStartMakesTheRecordAndTheViewsFirstBuildMakesItsSurfaces)
+{
+    const auto viewLayer = std::make_shared<HeadlessLayer>(
+        HeadlessBundleClassNamed(kHeadlessQuartzCoreBundlePath, "CAMetalLayer"), 320.0, 200.0);
+    viewLayer->metalLayer()->drawableWidth = 320;
+    viewLayer->metalLayer()->drawableHeight = 200;
+    SetHeadlessMetalMainViewLayer(viewLayer);
+    SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
+    mtl::CommandQueue* const ownQueue = DorodGetMetalCommandQueue();
+    DorodInitMainScreenRendering();
+    DorodDisplaySurfaceMTL* main = DorodGetMainDisplaySurfaceMTL();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->layer, viewLayer->metalLayer());
+    EXPECT_EQ(main->dorodColorBuffer, nullptr);
+    ASSERT_NE(main->commandQueue, nullptr);
+    EXPECT_NE(main->commandQueue, ownQueue);
+    EXPECT_EQ(DorodGetMetalCommandQueue(), main->commandQueue);
+    EXPECT_EQ(DorodGetMetalDrawableCommandQueue(), main->drawableCommandQueue);
+    // Made once.
+    DorodInitMainScreenRendering();
+    EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), main);
+    MetalCommandContext& context = static_cast<GfxDeviceMetal*>(m_Device)->GetCommandContext();
+    context.AcquireCommandBuffer();
+    EXPECT_EQ(GetMetalCommandQueue(), main->commandQueue);
+
+    const DorodShellState savedState = GetDorodShellState();
+    GetDorodShellState().renderingReady = true;
+    DorodView view(DorodRect{0, 0, 320.0, 200.0}, 1.0);
+    view.recreateRenderingSurface();
+    GetDorodShellState() = savedState;
+    ASSERT_NE(main->dorodColorBuffer, nullptr);
+    EXPECT_EQ(main->systemWidth, 320u);
+    EXPECT_EQ(main->systemHeight, 200u);
+    EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
+    const auto* backBuffer = MetalRecordOf(m_Device->GetBackBufferColorSurface());
+    EXPECT_EQ(backBuffer->drawableSource, main);
+    EXPECT_EQ(backBuffer->width, 320);
+    {
+        LogCapture log;
+        EXPECT_FALSE(HeadlessMetalBuildBackBuffer());
+        EXPECT_TRUE(log.Contains(LogType_Error, "exists already"));
+        EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), main);
+    }
+
+    DorodDestroyDisplaySurfaces();
+    EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), nullptr);
+    // Without a record the device keeps drawing with the queue it had.
+    context.AcquireCommandBuffer();
+    EXPECT_NE(GetMetalCommandQueue(), nullptr);
+    SetHeadlessMetalMainViewLayer(nullptr);
+    SetHeadlessMetalDisplayBuilder(nullptr);
+    viewLayer->metalLayer()->device = nullptr;
+}
+
 TEST_F(DisplaySurfaceMTLTest, AHugeRequestIsTakenAtTheLargestSideAndLoggedOnce)
 {
     LogCapture log;

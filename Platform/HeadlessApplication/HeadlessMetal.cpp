@@ -95,6 +95,8 @@ void InstallHeadlessMetal(int width, int height)
         mtl::SetMetalProfile(profile);
     }
     display.installed = true;
+    // The main display's record is made when the device starts.
+    SetMetalMainDisplayHooks(display.builder != nullptr ? display.builder->mainDisplay : nullptr);
 }
 
 void UninstallHeadlessMetal()
@@ -152,12 +154,6 @@ bool HeadlessMetalBuildBackBuffer()
                               __LINE__);
         return false;
     }
-    mtl::MetalLayer* layer = TakeHeadlessMetalLayer(display);
-    if (layer == nullptr)
-    {
-        LogHeadlessMetalError("The Metal display has no Metal layer to draw into", __LINE__);
-        return false;
-    }
 
     // The record's surfaces belong to the real device, which this thread
     // owns for the set-up (behind a threaded client the render thread
@@ -167,7 +163,7 @@ bool HeadlessMetalBuildBackBuffer()
     RenderSurfaceBase* recordColor = nullptr;
     RenderSurfaceBase* recordDepth = nullptr;
     device->AcquireThreadOwnership();
-    const bool built = display.builder->build(layer, display.width, display.height, &recordColor, &recordDepth);
+    const bool built = display.builder->build(display.width, display.height, &recordColor, &recordDepth);
     device->ReleaseThreadOwnership();
     return built && HeadlessMetalHandOverBackBuffer(recordColor, recordDepth);
 }
@@ -194,6 +190,12 @@ bool HeadlessMetalHandOverBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase
 void SetHeadlessMetalDisplayBuilder(const HeadlessMetalDisplayBuilder* builder)
 {
     GetHeadlessMetalDisplay().builder = builder;
+    SetMetalMainDisplayHooks(builder != nullptr ? builder->mainDisplay : nullptr);
+}
+
+mtl::MetalLayer* HeadlessMetalTakeMainLayer()
+{
+    return TakeHeadlessMetalLayer(GetHeadlessMetalDisplay());
 }
 
 bool IsHeadlessMetalRenderingReady()

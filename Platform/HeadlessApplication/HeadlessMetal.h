@@ -21,6 +21,7 @@
 #include <memory>
 
 class HeadlessLayer;
+struct MetalMainDisplayHooks;
 namespace mtl
 {
 class MetalLayer;
@@ -43,22 +44,25 @@ void UninstallHeadlessMetal();
 // and calls the handler, otherwise it builds the back buffer itself
 // (HeadlessMetalBuildBackBuffer).
 void HeadlessMetalGfxInited();
-// The display builder makes the main display's record over the layer at
-// the screen's size, its engine pair becomes the display's surfaces and the
+// The display builder builds the main display's record at the screen's
+// size, its engine pair becomes the display's surfaces and the
 // real device's back buffer (HeadlessMetalHandOverBackBuffer), the client's
 // mirrors are refreshed and the back buffer is bound as the render target.
 // False, logged, without the Metal display or without a display builder.
 // Main thread, with the device installed.
 bool HeadlessMetalBuildBackBuffer();
-// The main display's surface record: build makes it on the real device
-// (owned by the calling thread then) over the layer at the screen's size and
-// answers its colour and depth pair; destroy lets the record go (on
-// uninstalling). Kept by pointer; null: none (the display cannot be built).
+// The main display's surface record: mainDisplay makes it when the device
+// starts (over HeadlessMetalTakeMainLayer's layer) and answers its command
+// queues to the back end; build makes its surfaces on the real device
+// (owned by the calling thread then) at the screen's size, making the record
+// first when the device start did not, and answers its colour and depth
+// pair; destroy lets the record go (on uninstalling). Kept by pointer; null:
+// none (the display cannot be built).
 struct HeadlessMetalDisplayBuilder
 {
-    bool (*build)(mtl::MetalLayer* layer, int width, int height, RenderSurfaceBase** color,
-                  RenderSurfaceBase** depth) = nullptr;
+    bool (*build)(int width, int height, RenderSurfaceBase** color, RenderSurfaceBase** depth) = nullptr;
     void (*destroy)() = nullptr;
+    const MetalMainDisplayHooks* mainDisplay = nullptr;
 };
 void SetHeadlessMetalDisplayBuilder(const HeadlessMetalDisplayBuilder* builder);
 // The hand-over alone, for a pair made on the real device (a display
@@ -76,7 +80,11 @@ bool IsHeadlessMetalRenderingReady();
 // record took until it is uninstalled.
 void SetHeadlessMetalMainViewLayer(std::shared_ptr<HeadlessLayer> layer);
 
-// The main display's layer (null before the display was built), and the
-// frames it presented so far.
+// The layer a new main display record is made over (the view's, else one of
+// the display's own, made anew at each call); the display keeps it.
+mtl::MetalLayer* HeadlessMetalTakeMainLayer();
+
+// The main display's layer (null before a record took one), and the frames
+// it presented so far.
 mtl::MetalLayer* GetHeadlessMetalLayer();
 uint64_t GetHeadlessMetalPresentedFrameCount();

@@ -132,11 +132,13 @@ void LookAtTheMetalDeviceAtGraphicsStart()
     g_MetalRunSeen.realIsMetal = dynamic_cast<GfxDeviceMetal*>(GetRealGfxDevice()) != nullptr;
     g_MetalRunSeen.renderingReady = IsHeadlessMetalRenderingReady();
     const DorodDisplaySurfaceMTL* record = DorodGetMainDisplaySurfaceMTL();
-    // The record draws into the rendering view's layer.
+    // The record draws into the rendering view's layer, and the device into
+    // the record's command queue.
     DorodView* view = SharedAppController != nullptr ? SharedAppController->dorodView() : nullptr;
     const mtl::MetalLayer* viewLayer = view != nullptr ? view->layer().metalLayer() : nullptr;
     g_MetalRunSeen.throughRecord = record != nullptr && viewLayer != nullptr && record->layer == viewLayer &&
                                    GetHeadlessMetalLayer() == viewLayer &&
+                                   DorodGetMetalCommandQueue() == record->commandQueue &&
                                    record->dorodColorBuffer != nullptr &&
                                    DorodGetMainScreenSurface() == record->dorodColorBuffer &&
                                    DorodGetMainScreenDepthSurface() == record->dorodDepthBuffer;

@@ -486,8 +486,8 @@ TEST_F(MetalLayerTest, LibrariesCompileUnlessMarkedAndFindFunctionsByName)
 TEST_F(MetalLayerTest, ThePresentRunsTheDisplaysPresentUnlessHeldAndDrawablesComeOnlyFromTheRecords)
 {
     DorodInitMainScreenRendering();
-    ASSERT_NE(DorodGetMainDisplayCommandQueue(), nullptr);
-    EXPECT_NE(DorodGetMainDisplayCommandQueue(), DorodGetMainDisplaySecondCommandQueue());
+    ASSERT_NE(DorodGetMetalCommandQueue(), nullptr);
+    EXPECT_NE(DorodGetMetalCommandQueue(), DorodGetMetalDrawableCommandQueue());
     static int s_Presents = 0, s_Starts = 0, s_Ends = 0;
     s_Presents = s_Starts = s_Ends = 0;
     static const MetalDisplayFrameHooks kHooks = {[] { ++s_Starts; }, [] { ++s_Presents; }, [] { ++s_Ends; }};

@@ -13,7 +13,11 @@ struct MetalShellState
     mtl::Bundle bundle;
     mtl::Ref<mtl::Device> device;
     bool deviceAsked = false;
+    // The back end's queues when no main display record answers.
     mtl::Ref<mtl::CommandQueue> queues[2];
+    // Set on the main thread before the device starts and after it is gone;
+    // the queues are asked where command buffers are made.
+    std::atomic<const MetalMainDisplayHooks*> mainDisplay{nullptr};
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
     // Set on the main thread while it owns the device, read where the
@@ -51,9 +55,20 @@ mtl::Device* DorodGetMetalDevice()
     return s.device.Get();
 }
 
+void SetMetalMainDisplayHooks(const MetalMainDisplayHooks* hooks)
+{
+    MetalShell().mainDisplay.store(hooks, std::memory_order_release);
+}
+
 void DorodInitMainScreenRendering()
 {
     MetalShellState& s = MetalShell();
+    const MetalMainDisplayHooks* hooks = s.mainDisplay.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->initRendering != nullptr)
+    {
+        hooks->initRendering();
+        return;
+    }
     if (s.queues[0])
         return;
     mtl::Device* device = DorodGetMetalDevice();
@@ -63,14 +78,22 @@ void DorodInitMainScreenRendering()
     s.queues[1] = device->NewCommandQueue();
 }
 
-mtl::CommandQueue* DorodGetMainDisplayCommandQueue()
+mtl::CommandQueue* DorodGetMetalCommandQueue()
 {
-    return MetalShell().queues[0].Get();
+    MetalShellState& s = MetalShell();
+    const MetalMainDisplayHooks* hooks = s.mainDisplay.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->commandQueue != nullptr)
+        return hooks->commandQueue();
+    return s.queues[0].Get();
 }
 
-mtl::CommandQueue* DorodGetMainDisplaySecondCommandQueue()
+mtl::CommandQueue* DorodGetMetalDrawableCommandQueue()
 {
-    return MetalShell().queues[1].Get();
+    MetalShellState& s = MetalShell();
+    const MetalMainDisplayHooks* hooks = s.mainDisplay.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->drawableCommandQueue != nullptr)
+        return hooks->drawableCommandQueue();
+    return s.queues[1].Get();
 }
 
 void DorodRecreateMainDisplayCommandQueues()
@@ -194,6 +217,7 @@ void DorodResetMetalShellForTests()
     s.colorSurface = nullptr;
     s.depthSurface = nullptr;
     s.displayFrames.store(nullptr, std::memory_order_release);
+    s.mainDisplay.store(nullptr, std::memory_order_release);
     s.lastStats = DorodFrameStats();
     s.presents = s.starts = s.ends = 0;
     s.iosVersion = -1;
