@@ -682,6 +682,8 @@ TEST_F(DisplaySurfaceMTLTest, TheDevicesStartMakesTheRecordAndTheViewsFirstBuild
     DorodView view(DorodRect{0, 0, 320.0, 200.0}, 1.0);
     view.recreateRenderingSurface();
     GetDorodShellState() = savedState;
+    // The view reported its size to the screen manager.
+    ResetDorodScreenState();
     ASSERT_NE(main->dorodColorBuffer, nullptr);
     EXPECT_EQ(main->systemWidth, 320u);
     EXPECT_EQ(main->systemHeight, 200u);
