@@ -4,7 +4,11 @@
 // directly through the runtime layer, and GUIStyle.fontSize through its internal call against
 // the native operation called through a function pointer. The dispatch also
 // reports the floor that the layout events' new top-level groups set
-// (floor_ratio).
+// (floor_ratio), and each further step a pass must take timed alone, as many
+// times as the frame takes it (step_*_ns): the behaviour's registry lookups
+// and object state, the clip pass, the skin reset, the two layout-cache
+// choices and the layout of the empty top-level group in each layout event.
+// floor_steps_ratio = (baseline + the group + those steps) / baseline.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
 #include "Managed/DorodEngine/CoreModule.h"
@@ -20,7 +24,10 @@
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Engine/RegisterAllInternalCalls.h"
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutUtility.h"
+#include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
+#include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -140,6 +147,50 @@ void BM_GUIFrameDispatch(benchmark::State& state)
     const double baselineNs = state.counters["baseline_ns"];
     state.counters["floor_group_ns"] = groupsNs;
     state.counters["floor_ratio"] = baselineNs > 0 ? (baselineNs + groupsNs) / baselineNs : 0;
+
+    // The pass's other steps, each alone over the same frames: per frame six
+    // passes of every behaviour, three of them layout events.
+    std::vector<InstanceID> ids;
+    for (GameObject* go : objects)
+        if (MonoBehaviour* behaviour = go->QueryComponent<MonoBehaviour>())
+            ids.push_back(behaviour->GetInstanceID());
+    GUIState& guiState = *GetGUIState(0);
+    auto timeStep = [&](const char* name, int perFrame, auto&& step) {
+        const auto stepStart = std::chrono::steady_clock::now();
+        for (int64_t f = 0; f < frames; ++f)
+            for (int pass = 0; pass < perFrame; ++pass)
+                for (InstanceID id : ids)
+                    step(id);
+        const double ns =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - stepStart).count() /
+            double(frames);
+        state.counters[name] = ns;
+        return ns;
+    };
+    double stepsNs = 0;
+    stepsNs += timeStep("step_lookup_ns", kGUIBenchPassesPerFrame, [&](InstanceID id) {
+        Object* object = FindObjectInRegistry(id);
+        benchmark::DoNotOptimize(object != nullptr && object->Is<MonoBehaviour>()
+                                     ? static_cast<MonoBehaviour*>(object)->GetInstance()
+                                     : nullptr);
+        ControlIDState& objectState = manager->GetObjectState(id);
+        guiState.BeginObjectState(objectState);
+        guiState.EndObjectState();
+    });
+    stepsNs += timeStep("step_clip_ns", kGUIBenchPassesPerFrame, [&](InstanceID) {
+        guiState.GetClipState().BeginOnGUI(guiState.GetCurrentEvent());
+        guiState.GetClipState().EndOnGUI(guiState.GetCurrentEvent());
+    });
+    stepsNs += timeStep("step_skin_ns", kGUIBenchPassesPerFrame,
+                        [&](InstanceID) { DorodEngine::GUIUtility_o::ResetGlobalState(); });
+    stepsNs += timeStep("step_cache_ns", 2 * kGUIBenchPassesPerFrame, [&](InstanceID id) {
+        benchmark::DoNotOptimize(DorodEngine::GUILayoutUtility_o::SelectLayoutCache(id, false));
+    });
+    // The active cache's top-level group is empty, as every behaviour's is.
+    stepsNs += timeStep("step_layout_ns", kGUIBenchPassesPerFrame / 2,
+                        [&](InstanceID) { DorodEngine::GUILayoutUtility_o::Layout(); });
+    state.counters["floor_steps_ratio"] =
+        baselineNs > 0 ? (baselineNs + groupsNs + stepsNs) / baselineNs : 0;
     // Both sides make the same OnGUI calls.
     if (engineCalls != int64_t(kGUIBenchPassesPerFrame) * kGUIBenchBehaviours)
         state.SkipWithError("the engine made another number of OnGUI calls than the direct side");

@@ -5,13 +5,21 @@
 // engine's input step over a queued mouse down and mouse up on the first
 // button (each dispatched after its layout event) and the display's repaint
 // (goal: ratio at most 1.5). floor_measure_ns is the text measuring of the
-// frame's three layout events alone.
+// frame's three layout events alone; floor_entries_ns the tree those events
+// must build (a group for the pass, the vertical group, a horizontal group a
+// row and an entry of the measured size a control, each added to its
+// parent); floor_layout_ns the three layout computations over the frame's
+// tree; floor_reads_ns the other three events' reading of the placed tree;
+// floor_steps_ratio = (baseline + the four) / baseline.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/CoreModule.h"
 #include "Managed/DorodEngine/IMGUIModule/GUI.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutEntry.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutUtility.h"
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
@@ -375,6 +383,101 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     }
     BenchmarkRatio::Run(
         state, 1, [&] { frame(true); }, [&] { frame(false); });
+
+    // The tree's groups and entries alone, with the sizes the measuring gives.
+    {
+        GUIStyle_o* labelStyle = scene.skin->get_label();
+        GUIStyle_o* buttonStyle = scene.skin->get_button();
+        const Vector2_v labelSize =
+            labelStyle->CalcSizeWithConstraints(GUIContent_o::Temp(scene.labels[0]), Vector2_v{0, 0});
+        const Vector2_v buttonSize =
+            buttonStyle->CalcSizeWithConstraints(GUIContent_o::Temp(scene.buttons[0]), Vector2_v{0, 0});
+        constexpr int kTreeRounds = 2000;
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < kTreeRounds; ++round)
+            for (int layoutEvent = 0; layoutEvent < 3; ++layoutEvent)
+            {
+                GUILayoutGroup_o* top = NewGUILayoutGroup();
+                GUILayoutGroup_o* column = NewGUILayoutGroup();
+                top->Add(column);
+                for (int r = 0; r < kGUIFrameRows; ++r)
+                {
+                    GUILayoutGroup_o* row = NewGUILayoutGroup();
+                    row->isVertical = false;
+                    column->Add(row);
+                    for (int i = 0; i < kGUIFrameLabelsPerRow; ++i)
+                        row->Add(NewGUILayoutEntry(labelSize.x, labelSize.x, labelSize.y, labelSize.y, labelStyle,
+                                                   nullptr));
+                    row->Add(NewGUILayoutEntry(buttonSize.x, buttonSize.x, buttonSize.y, buttonSize.y, buttonStyle,
+                                               nullptr));
+                }
+                benchmark::DoNotOptimize(top);
+            }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        state.counters["floor_entries_ns"] =
+            std::chrono::duration<double, std::nano>(elapsed).count() / double(kTreeRounds);
+    }
+    // The frame's tree laid out as each layout event lays it out (a layout
+    // frame first: the ratio's last frame may have been an explicit one,
+    // whose layout events leave an empty tree).
+    {
+        frame(true);
+        std::vector<Rect_v> placed;
+        CollectGUIFrameRects(
+            GUILayoutUtility_o::SelectLayoutCache(behaviour->GetInstanceID(), false)->rootGroup, placed);
+        if (placed.size() != rects.size())
+            state.SkipWithError("the tree to lay out does not hold every label and button");
+        GUILayoutUtility_o::SelectLayoutCache(behaviour->GetInstanceID(), false);
+        constexpr int kLayoutRounds = 2000;
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < kLayoutRounds; ++round)
+            for (int layoutEvent = 0; layoutEvent < 3; ++layoutEvent)
+                GUILayoutUtility_o::Layout();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        state.counters["floor_layout_ns"] =
+            std::chrono::duration<double, std::nano>(elapsed).count() / double(kLayoutRounds);
+    }
+    // The frame's three other events read the placed tree back: each group
+    // from its parent's cursor, checked to be a group, its cursor reset, and
+    // each control's entry in turn.
+    {
+        GUILayoutGroup_o* top = GUILayoutUtility_o::SelectLayoutCache(behaviour->GetInstanceID(), false)->rootGroup;
+        auto nextGroup = [](GUILayoutGroup_o* parent) {
+            auto* group = static_cast<GUILayoutGroup_o*>(vo::IsInst(parent->GetNext(), GUILayoutGroup_o::vo_Class()));
+            if (group != nullptr)
+                group->ResetCursor();
+            return group;
+        };
+        constexpr int kReadRounds = 2000;
+        int64_t entriesRead = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int round = 0; round < kReadRounds; ++round)
+            for (int readEvent = 0; readEvent < 3; ++readEvent)
+            {
+                top->ResetCursor();
+                GUILayoutGroup_o* column = nextGroup(top);
+                for (int r = 0; r < kGUIFrameRows && column != nullptr; ++r)
+                {
+                    GUILayoutGroup_o* row = nextGroup(column);
+                    for (int i = 0; i <= kGUIFrameLabelsPerRow && row != nullptr; ++i)
+                    {
+                        benchmark::DoNotOptimize(row->GetNext()->rect);
+                        ++entriesRead;
+                    }
+                }
+            }
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (entriesRead != int64_t(kReadRounds) * 3 * kGUIFrameRows * (kGUIFrameLabelsPerRow + 1))
+            state.SkipWithError("the read did not reach every entry of the tree");
+        state.counters["floor_reads_ns"] =
+            std::chrono::duration<double, std::nano>(elapsed).count() / double(kReadRounds);
+    }
+    {
+        const double baselineNs = state.counters["baseline_ns"];
+        const double stepsNs = state.counters["floor_measure_ns"] + state.counters["floor_entries_ns"] +
+                               state.counters["floor_layout_ns"] + state.counters["floor_reads_ns"];
+        state.counters["floor_steps_ratio"] = baselineNs > 0 ? (baselineNs + stepsNs) / baselineNs : 0;
+    }
     cleanUp();
 }
 BENCHMARK(BM_GUIFrameLayoutAgainstExplicitRects_GLES)->Unit(benchmark::kMicrosecond);

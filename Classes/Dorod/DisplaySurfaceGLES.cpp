@@ -170,8 +170,12 @@ void DorodFreeDisplaySurface(DorodDisplaySurfaceBase* surface)
 bool DorodClampRenderingRequest(const DorodDisplaySurfaceBase& surface, const RenderingSurfaceParams& params,
                                 int32_t* width, int32_t* height)
 {
-    const int32_t largest = surface.api == 4 ? DorodMetalLargestTextureSide()
-                                             : static_cast<const DorodDisplaySurfaceGLES&>(surface).appliedLargestSide;
+    // Only the two record kinds know a limit; a bare base (no API) has none.
+    int32_t largest = 0;
+    if (surface.api == 4)
+        largest = DorodMetalLargestTextureSide();
+    else if (surface.api == 2 || surface.api == 3)
+        largest = static_cast<const DorodDisplaySurfaceGLES&>(surface).appliedLargestSide;
     const auto within = [largest](int32_t side) { return largest > 0 && side > largest ? largest : side; };
     *width = within(params.renderW);
     *height = within(params.renderH);

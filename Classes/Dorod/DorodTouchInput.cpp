@@ -366,6 +366,10 @@ void DorodInputShutdown()
     // The frame list lets its touches go too.
     for (TouchSlot& entry : g_FrameTouches)
         entry.touch.reset();
+    if (g_TouchHooks.generatingDeviceOrientationNotifications != nullptr &&
+        g_TouchHooks.generatingDeviceOrientationNotifications() &&
+        g_TouchHooks.endGeneratingDeviceOrientationNotifications != nullptr)
+        g_TouchHooks.endGeneratingDeviceOrientationNotifications();
 }
 
 void DorodCommitTouches()

@@ -43,6 +43,10 @@ struct DorodTouchInputHooks
     bool stylusFeatureEnabled = false;
     // Runs after each commit's mouse emulation: the game controllers' update.
     void (*afterCommit)() = nullptr;
+    // The current device generates device-orientation notifications, and
+    // the request that it stop.
+    bool (*generatingDeviceOrientationNotifications)() = nullptr;
+    void (*endGeneratingDeviceOrientationNotifications)() = nullptr;
 };
 void SetDorodTouchInputHooks(const DorodTouchInputHooks* hooks);
 
@@ -71,7 +75,8 @@ void ResetTouchSlots();
 // Publishes the slots as the frame's list (see above), then runs the input
 // manager's mouse emulation and the afterCommit hook. Once a frame.
 void DorodCommitTouches();
-// Player clean-up: the slots reset, the accelerometer queue emptied.
+// Player clean-up: the slots reset, the accelerometer queue emptied, and a
+// device that generates device-orientation notifications asked to stop.
 void DorodInputShutdown();
 
 // The frame's list.

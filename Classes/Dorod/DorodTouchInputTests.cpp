@@ -372,3 +372,38 @@ TEST_F(TouchInputTest, PointsMapByTheViewAndScreenSizesOfTheirEvent)
                                                                        static_cast<float>(640.0 - 142.0 * 640.0 / 568.0))));
     DorodResizeScreenTargets(640, 1136);
 }
+
+namespace
+{
+// The device's orientation notifications, as the stand-in counts them.
+int g_OrientationNotificationBegins = 0;
+int g_OrientationNotificationEnds = 0;
+bool GeneratingOrientationNotifications()
+{
+    return g_OrientationNotificationBegins > g_OrientationNotificationEnds;
+}
+void EndOrientationNotifications()
+{
+    ++g_OrientationNotificationEnds;
+}
+
+TEST_F(TouchInputTest, ShutdownFreesTheSlotsAndStopsTheDevicesOrientationNotifications)
+{
+    DorodTouchInputHooks hooks;
+    hooks.gameView = &TestGameView;
+    hooks.generatingDeviceOrientationNotifications = &GeneratingOrientationNotifications;
+    hooks.endGeneratingDeviceOrientationNotifications = &EndOrientationNotifications;
+    SetDorodTouchInputHooks(&hooks);
+    // Not generating: nothing to stop.
+    g_OrientationNotificationBegins = g_OrientationNotificationEnds = 0;
+    Send(0, kTouchBegan, 10, 10, 1.0);
+    DorodInputShutdown();
+    EXPECT_EQ(g_OrientationNotificationEnds, 0);
+    EXPECT_EQ(DorodGetTouchSlotCount(), 0u);
+    // Generating: asked once to stop.
+    g_OrientationNotificationBegins = 1;
+    DorodInputShutdown();
+    EXPECT_EQ(g_OrientationNotificationEnds, 1);
+    EXPECT_FALSE(GeneratingOrientationNotifications());
+}
+} // namespace

@@ -42,6 +42,8 @@ HeadlessInput::HeadlessInput(float screenScale) : m_Scale(screenScale > 0.0f ? s
     DorodTouchInputHooks hooks;
     hooks.gameView = &DorodGetGLView;
     hooks.afterCommit = &DorodUpdateControllers;
+    hooks.generatingDeviceOrientationNotifications = &HeadlessIsGeneratingDeviceOrientationNotifications;
+    hooks.endGeneratingDeviceOrientationNotifications = &HeadlessEndGeneratingDeviceOrientationNotifications;
     SetDorodTouchInputHooks(&hooks);
     DorodGameControllerFramework framework;
     framework.load = &HeadlessInput::LoadControllerFramework;

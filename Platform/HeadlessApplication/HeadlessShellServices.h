@@ -1,8 +1,9 @@
 // The headless application's stand-in for the shell's platform services: a
 // device that reports its language from the environment, has no network and
-// no game controllers unless a test adds some, records the URLs it is asked to
-// open (the on-screen keyboard and the screen recorder are the shell's,
-// Classes/UI/KeyboardDelegate.h and Classes/UI/DorodReplayKit.h). Its user defaults come from a text file the run names.
+// records the URLs it is asked to open (the on-screen keyboard, the screen
+// recorder and the game controllers are the shell's: Classes/UI/KeyboardDelegate.h,
+// Classes/UI/DorodReplayKit.h, Classes/Dorod/DorodGameControllers.h, fed by the input
+// script). Its user defaults come from a text file the run names.
 #pragma once
 
 #include "Classes/Dorod/DorodShellServices.h"

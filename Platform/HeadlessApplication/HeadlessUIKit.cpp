@@ -514,6 +514,7 @@ namespace
 {
 UIWindow* g_HeadlessKeyWindow = nullptr;
 int64_t g_HeadlessDeviceOrientation = 1;
+int g_HeadlessOrientationNotificationBegins = 0;
 int64_t g_HeadlessStatusBarOrientation = 1;
 int g_HeadlessTransactionDepth = 0;
 int g_HeadlessTransactionCommits = 0;
@@ -598,6 +599,22 @@ void SetHeadlessStatusBarOrientation(int64_t orientation)
 int64_t HeadlessStatusBarOrientation()
 {
     return g_HeadlessStatusBarOrientation;
+}
+
+void HeadlessBeginGeneratingDeviceOrientationNotifications()
+{
+    ++g_HeadlessOrientationNotificationBegins;
+}
+
+void HeadlessEndGeneratingDeviceOrientationNotifications()
+{
+    if (g_HeadlessOrientationNotificationBegins > 0)
+        --g_HeadlessOrientationNotificationBegins;
+}
+
+bool HeadlessIsGeneratingDeviceOrientationNotifications()
+{
+    return g_HeadlessOrientationNotificationBegins > 0;
 }
 
 void HeadlessRotateDevice(int64_t orientation)

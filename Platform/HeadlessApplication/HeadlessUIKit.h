@@ -427,6 +427,12 @@ private:
 // The window the interface shows in (the key window), or null.
 UIWindow* HeadlessKeyWindow();
 
+// UIDevice's device-orientation notifications: begin and end calls nest, and
+// the device generates them while there were more begins than ends.
+void HeadlessBeginGeneratingDeviceOrientationNotifications();
+void HeadlessEndGeneratingDeviceOrientationNotifications();
+bool HeadlessIsGeneratingDeviceOrientationNotifications();
+
 // The device's orientation (1..4) and the status bar's.
 int64_t HeadlessDeviceOrientation();
 void SetHeadlessStatusBarOrientation(int64_t orientation);

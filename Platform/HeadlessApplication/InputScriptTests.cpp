@@ -4,6 +4,7 @@
 #include "Classes/Dorod/DorodTouchInput.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Platform/HeadlessApplication/HeadlessInput.h"
+#include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Platform/HeadlessApplication/InputScript.h"
 #include "Runtime/Testing/LogCapture.h"
 
@@ -268,8 +269,11 @@ TEST(HeadlessInput, ScriptTouchesReachTheTouchTableAsViewEvents)
         }
         // Finger 2 never began: its move is refused.
         EXPECT_TRUE(log.Contains(LogType_Error, "Input script frame 3: finger 2 has no touch to continue."));
+        HeadlessBeginGeneratingDeviceOrientationNotifications();
     }
     EXPECT_EQ(GetInputPlatform(), nullptr);
+    // The input's shutdown stopped the device's orientation notifications.
+    EXPECT_FALSE(HeadlessIsGeneratingDeviceOrientationNotifications());
     SetScreenManager(nullptr);
 }
 

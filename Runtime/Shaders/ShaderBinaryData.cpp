@@ -131,7 +131,7 @@ int32_t BinaryDataInstanceID(const ShaderBinarySource* shader)
 // 32-bit types and 1 for any other (Metal's bool and its small types). Every
 // layout a compiler gives a real program is at least this large, so a value
 // of a real program always passes the checks below.
-uint64_t LeastValueBytes(int32_t arraySize, int32_t rows, int32_t columns, int32_t type)
+inline uint64_t LeastValueBytes(int32_t arraySize, int32_t rows, int32_t columns, int32_t type)
 {
     const uint64_t count = arraySize > 0 ? uint64_t(arraySize) : 1u;
     const uint64_t components = uint64_t(std::min(std::max(rows, 1), 4)) * uint64_t(std::min(std::max(columns, 1), 4));
@@ -141,7 +141,7 @@ uint64_t LeastValueBytes(int32_t arraySize, int32_t rows, int32_t columns, int32
 
 // Whether a value of the given bytes at byte index lies inside a constant
 // buffer of the stated size (rounded up to 16, as the buffer is made).
-bool ValueFitsBuffer(int32_t index, uint64_t bytes, int32_t bufferSize)
+inline bool ValueFitsBuffer(int32_t index, uint64_t bytes, int32_t bufferSize)
 {
     const uint64_t size = (uint64_t(std::max(bufferSize, 0)) + 15u) & ~uint64_t(15);
     return index >= 0 && uint64_t(index) + bytes <= size;
@@ -347,8 +347,8 @@ void AppendBinaryConstantBuffer(ShaderBinary::SerializedSubProgram& program, con
     AppendNamedBinaryRecord(program.m_ConstantBuffers, name, length).m_Size = size;
 }
 
-void AppendBinaryVectorParam(ShaderBinary::SerializedSubProgram& program, const char* name, size_t length,
-                             int32_t index, int32_t arraySize, int32_t type, int32_t dimension)
+inline void AppendBinaryVectorParam(ShaderBinary::SerializedSubProgram& program, const char* name, size_t length,
+                                    int32_t index, int32_t arraySize, int32_t type, int32_t dimension)
 {
     std::vector<ShaderBinary::VectorParameter>& list =
         program.m_ConstantBuffers.empty() ? program.m_VectorParams : program.m_ConstantBuffers.back().m_VectorParams;
@@ -359,8 +359,8 @@ void AppendBinaryVectorParam(ShaderBinary::SerializedSubProgram& program, const 
     p.m_Dim = int8_t(dimension);
 }
 
-void AppendBinaryMatrixParam(ShaderBinary::SerializedSubProgram& program, const char* name, size_t length,
-                             int32_t index, int32_t arraySize, int32_t type, int32_t rowCount)
+inline void AppendBinaryMatrixParam(ShaderBinary::SerializedSubProgram& program, const char* name, size_t length,
+                                    int32_t index, int32_t arraySize, int32_t type, int32_t rowCount)
 {
     std::vector<ShaderBinary::MatrixParameter>& list =
         program.m_ConstantBuffers.empty() ? program.m_MatrixParams : program.m_ConstantBuffers.back().m_MatrixParams;
@@ -497,7 +497,9 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
     if (in.U32() != kBlobSubProgramMagic || in.Failed())
         return nullptr;
 
-    std::unique_ptr<ParsedShaderSubProgram> parsed(new ParsedShaderSubProgram());
+    // Every member has its own initialiser: no zeroing of the whole record
+    // before the constructor runs.
+    std::unique_ptr<ParsedShaderSubProgram> parsed(new ParsedShaderSubProgram);
     ShaderBinary::SerializedSubProgram& ssp = parsed->program;
     ssp.m_VectorParams.reserve(8);
     ssp.m_MatrixParams.reserve(4);

@@ -277,6 +277,10 @@ GfxDeviceMetal::GfxDeviceMetal()
 
 GfxDeviceMetal::~GfxDeviceMetal()
 {
+    // A committed frame's completion handler signals this device's frame
+    // semaphore from the GPU thread: let every committed buffer complete
+    // before the device goes.
+    mtl::WaitUntilGpuIdle();
     SendGfxDeviceEvent(nullptr, kGfxRendererMetal, 1);
     DestroyMetalClearShader(*this, m_ClearShader);
     m_ClearShader = nullptr;

@@ -308,7 +308,7 @@ public:
             return;
         if ((size & 3) == 0 && size <= kSmallRun && data != nullptr &&
             !(m_Stream.GetMode() == ThreadedStreamBuffer::kModeThreaded && size > m_Stream.GetHalfSize()))
-            Put(data, static_cast<uint32_t>(size));
+            PutRun(data, static_cast<uint32_t>(size));
         else if (m_Ok)
             {
             HandBack();
@@ -404,6 +404,36 @@ private:
         if (m_Ok)
             LogFailure(what);
         Stop();
+    }
+    // A small run (4 to kSmallRun bytes of whole words) as Put writes it;
+    // runs of 16 to 64 bytes (a draw's records) are copied in two
+    // overlapping halves, without a call.
+    __attribute__((always_inline)) void PutRun(const void* value, uint32_t size)
+    {
+        const uint64_t end = uint64_t(m_Position) + size;
+        if (end <= m_Limit && size >= 16 && size <= 64) [[likely]]
+        {
+            uint8_t* to = reinterpret_cast<uint8_t*>(m_Buffer) + m_Position;
+            const uint8_t* from = static_cast<const uint8_t*>(value);
+            if (size <= 32)
+                CopyHalves<16>(to, from, size);
+            else
+                CopyHalves<32>(to, from, size);
+            m_Position = static_cast<uint32_t>(end);
+            return;
+        }
+        Put(value, size);
+    }
+    // half <= size <= 2 * half.
+    template <uint32_t half>
+    __attribute__((always_inline)) static void CopyHalves(uint8_t* to, const uint8_t* from, uint32_t size)
+    {
+        uint8_t head[half];
+        uint8_t tail[half];
+        std::memcpy(head, from, half);
+        std::memcpy(tail, from + size - half, half);
+        std::memcpy(to, head, half);
+        std::memcpy(to + size - half, tail, half);
     }
 
     ThreadedStreamBuffer& m_Stream;

@@ -773,6 +773,38 @@ TEST(GfxDeviceCommandTest, CommandWriterWritesThePlainWritersBytes)
             }
 }
 
+// Runs of every small size, on and off the 8-byte grid, ending at the
+// ring's last byte, come out as the plain writer's bytes (the short runs take
+// a copy of their own).
+struct RunOnlyPayload
+{
+    const void* data = nullptr;
+    uint64_t size = 0;
+    template <class S> void Transfer(S& s) { s.run(data, size); }
+};
+
+TEST(GfxDeviceCommandTest, CommandWriterWritesSmallRunsAsThePlainWriter)
+{
+    const uint32_t ringSize = 4096;
+    const std::vector<uint8_t> filler(ringSize, 0xEE);
+    for (uint64_t size = 4; size <= 132; size += 4)
+    {
+        TSB plain(TSB::kModeGrowable, 0, kMemDefault);
+        RunOnlyPayload payload{Pattern().data() + 3, size};
+        RunOnlyPayload copy = payload;
+        ASSERT_TRUE(CmdWriter(plain).Write(kGfxCmd_BeginFrame, payload));
+        ASSERT_EQ(plain.GetWriteOffset(), 4 + size);
+
+        // The command fills the ring's end exactly (nothing reads this ring).
+        TSB one(TSB::kModeThreaded, ringSize, kMemDefault);
+        const uint32_t before = uint32_t(ringSize - 4 - size);
+        ASSERT_TRUE(one.WriteData(filler.data(), before, 4));
+        ASSERT_TRUE(CmdCommandWriter(one).Write(kGfxCmd_BeginFrame, copy)) << size;
+        ASSERT_EQ(one.GetWriteOffset(), ringSize) << size;
+        EXPECT_EQ(std::memcmp(one.GetBuffer() + before, plain.GetBuffer(), 4 + size), 0) << "size " << size;
+    }
+}
+
 // A failing field stops the command with one error, as the plain writer does.
 TEST(GfxDeviceCommandTest, CommandWriterFailsOnceWhereThePlainWriterFails)
 {
