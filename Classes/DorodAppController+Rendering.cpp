@@ -311,12 +311,19 @@ void DorodAppController::callbackGfxInited()
     GetDorodShellState().renderingReady = true;
     shouldAttachRenderDelegate();
     DorodRenderDelegateMainDisplayInited(surface);
-    // The view's surface, now really built: the Metal layer's drawables and
-    // the device's back-buffer records, or the main display's record rebuilt
-    // by the rendering view with the settings (without a record, the
-    // stand-in's display framebuffer as it is).
+    // The view's surface, now really built: the main display's record (made
+    // at the device's start) built by the rendering view with the settings
+    // (on Metal without a view or record, the display builder's own build;
+    // on OpenGL ES without a record, the stand-in's display framebuffer as
+    // it is).
     bool built = false;
-    if (api == 4)
+    if (api == 4 && m_DorodView != nullptr && DorodGetMainDisplaySurfaceMTL() != nullptr)
+    {
+        // The record the device's start made: the view builds its surfaces.
+        m_DorodView->recreateRenderingSurface();
+        built = DorodGetMainScreenSurface() != nullptr;
+    }
+    else if (api == 4)
     {
         built = HeadlessMetalBuildBackBuffer();
     }

@@ -11,6 +11,7 @@
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Classes/UI/SplashScreen.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 
 namespace
@@ -140,7 +141,10 @@ void DorodAppController::createUI()
         m_DorodView = createDorodView();
         // The main display draws into the rendering view's layer.
         if (m_DorodView != nullptr)
+        {
             SetHeadlessGLESMainViewLayer(m_DorodView->sharedLayer());
+            SetHeadlessMetalMainViewLayer(m_DorodView->sharedLayer());
+        }
     }
     if (m_Window == nullptr)
         m_Window = std::make_unique<UIWindow>(HeadlessMainScreenBounds());

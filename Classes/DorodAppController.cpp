@@ -14,6 +14,7 @@
 #include "Classes/UI/DorodViewController.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/HeadlessUIKit.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/MessageData.h"
@@ -116,7 +117,10 @@ DorodAppController::~DorodAppController()
     // A display made after this controller draws into a layer of its own
     // (one made before keeps the view's layer).
     if (m_DorodView != nullptr)
+    {
         SetHeadlessGLESMainViewLayer(nullptr);
+        SetHeadlessMetalMainViewLayer(nullptr);
+    }
     // Presents held by this controller's state go with it.
     DorodSetPresentsHeld(false);
 }

@@ -9,6 +9,7 @@
 #include "Classes/UI/DorodView.h"
 #include "Platform/CoreVideo/CoreVideo.h"
 #include "Platform/EAGL/EAGLContext.h"
+#include "Platform/HeadlessApplication/HeadlessLayer.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
@@ -24,6 +25,8 @@
 #include "Runtime/Testing/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
@@ -585,11 +588,20 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
         EXPECT_EQ(m_Device->GetBackBufferColorSurface(), ownBackBuffer);
         EXPECT_EQ(MetalRecordOf(ownBackBuffer)->drawableSource, nullptr);
     }
+    // The record is made over the rendering view's layer, sized by the view.
+    const auto viewLayer = std::make_shared<HeadlessLayer>(
+        HeadlessBundleClassNamed(kHeadlessQuartzCoreBundlePath, "CAMetalLayer"), 640.0, 480.0);
+    ASSERT_NE(viewLayer->metalLayer(), nullptr);
+    viewLayer->metalLayer()->drawableWidth = 640;
+    viewLayer->metalLayer()->drawableHeight = 480;
+    SetHeadlessMetalMainViewLayer(viewLayer);
     SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
     ASSERT_TRUE(HeadlessMetalBuildBackBuffer());
+    SetHeadlessMetalMainViewLayer(nullptr);
     DorodDisplaySurfaceMTL* main = DorodGetMainDisplaySurfaceMTL();
     ASSERT_NE(main, nullptr);
-    EXPECT_EQ(main->layer, DorodGetMainDisplayLayer());
+    EXPECT_EQ(main->layer, viewLayer->metalLayer());
+    EXPECT_EQ(GetHeadlessMetalLayer(), viewLayer->metalLayer());
     EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
     const auto* backBuffer = MetalRecordOf(m_Device->GetBackBufferColorSurface());
     EXPECT_EQ(backBuffer->drawableSource, main);
@@ -631,6 +643,69 @@ TEST_F(DisplaySurfaceMTLTest, TheMainDisplaysRecordIsTheBackBufferAndIsRebuiltBe
     EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), nullptr);
     EXPECT_EQ(DorodGetMainScreenSurface(), nullptr);
     SetHeadlessMetalDisplayBuilder(nullptr);
+    // The display keeps the layer it drew into; it lets this device go.
+    viewLayer->metalLayer()->device = nullptr;
+}
+
+// The device's start makes the main display's record over the rendering
+// view's layer, without surfaces, and the back end draws with its command
+// queues; the view's first build then makes the surfaces at the layer's
+// size and hands them to the device. A record whose surfaces cannot be
+// built again through the builder reports it.
+TEST_F(DisplaySurfaceMTLTest, TheDevicesStartMakesTheRecordAndTheViewsFirstBuildMakesItsSurfaces)
+{
+    const auto viewLayer = std::make_shared<HeadlessLayer>(
+        HeadlessBundleClassNamed(kHeadlessQuartzCoreBundlePath, "CAMetalLayer"), 320.0, 200.0);
+    viewLayer->metalLayer()->drawableWidth = 320;
+    viewLayer->metalLayer()->drawableHeight = 200;
+    SetHeadlessMetalMainViewLayer(viewLayer);
+    SetHeadlessMetalDisplayBuilder(&DorodMainDisplayMTLBuilder());
+    mtl::CommandQueue* const ownQueue = DorodGetMetalCommandQueue();
+    DorodInitMainScreenRendering();
+    DorodDisplaySurfaceMTL* main = DorodGetMainDisplaySurfaceMTL();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->layer, viewLayer->metalLayer());
+    EXPECT_EQ(main->dorodColorBuffer, nullptr);
+    ASSERT_NE(main->commandQueue, nullptr);
+    EXPECT_NE(main->commandQueue, ownQueue);
+    EXPECT_EQ(DorodGetMetalCommandQueue(), main->commandQueue);
+    EXPECT_EQ(DorodGetMetalDrawableCommandQueue(), main->drawableCommandQueue);
+    // Made once.
+    DorodInitMainScreenRendering();
+    EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), main);
+    MetalCommandContext& context = static_cast<GfxDeviceMetal*>(m_Device)->GetCommandContext();
+    context.AcquireCommandBuffer();
+    EXPECT_EQ(GetMetalCommandQueue(), main->commandQueue);
+
+    const DorodShellState savedState = GetDorodShellState();
+    GetDorodShellState().renderingReady = true;
+    DorodView view(DorodRect{0, 0, 320.0, 200.0}, 1.0);
+    view.recreateRenderingSurface();
+    GetDorodShellState() = savedState;
+    // The view reported its size to the screen manager.
+    ResetDorodScreenState();
+    ASSERT_NE(main->dorodColorBuffer, nullptr);
+    EXPECT_EQ(main->systemWidth, 320u);
+    EXPECT_EQ(main->systemHeight, 200u);
+    EXPECT_EQ(DorodGetMainScreenSurface(), main->dorodColorBuffer);
+    const auto* backBuffer = MetalRecordOf(m_Device->GetBackBufferColorSurface());
+    EXPECT_EQ(backBuffer->drawableSource, main);
+    EXPECT_EQ(backBuffer->width, 320);
+    {
+        LogCapture log;
+        EXPECT_FALSE(HeadlessMetalBuildBackBuffer());
+        EXPECT_TRUE(log.Contains(LogType_Error, "exists already"));
+        EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), main);
+    }
+
+    DorodDestroyDisplaySurfaces();
+    EXPECT_EQ(DorodGetMainDisplaySurfaceMTL(), nullptr);
+    // Without a record the device keeps drawing with the queue it had.
+    context.AcquireCommandBuffer();
+    EXPECT_NE(GetMetalCommandQueue(), nullptr);
+    SetHeadlessMetalMainViewLayer(nullptr);
+    SetHeadlessMetalDisplayBuilder(nullptr);
+    viewLayer->metalLayer()->device = nullptr;
 }
 
 TEST_F(DisplaySurfaceMTLTest, AHugeRequestIsTakenAtTheLargestSideAndLoggedOnce)

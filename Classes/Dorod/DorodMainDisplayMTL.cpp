@@ -88,18 +88,88 @@ private:
     GfxDevice* m_Device;
 };
 
-bool BuildMainDisplayMTL(mtl::MetalLayer* layer, int width, int height, RenderSurfaceBase** color,
-                         RenderSurfaceBase** depth)
+// The native size of the record's layer: its drawables' size, which the
+// rendering view keeps at its bounds times its scale (the record's system
+// size while the layer has none).
+void MainDisplayNativeSizeMTL(const DorodDisplaySurfaceMTL& surface, float* width, float* height)
+{
+    const mtl::MetalLayer* layer = surface.layer;
+    const bool sized = layer != nullptr && layer->drawableWidth > 0 && layer->drawableHeight > 0;
+    *width = static_cast<float>(sized ? layer->drawableWidth : surface.systemWidth);
+    *height = static_cast<float>(sized ? layer->drawableHeight : surface.systemHeight);
+}
+
+// At device start: the record over the main display's layer, with the
+// shell's device and two command queues of it; no surfaces yet.
+void InitMainDisplayRenderingMTL()
 {
     if (g_MainDisplayMTL.load(std::memory_order_acquire) != nullptr)
+        return;
+    mtl::Device* device = DorodGetMetalDevice();
+    if (device == nullptr)
+        return;
+    mtl::MetalLayer* layer = HeadlessMetalTakeMainLayer();
+    if (layer == nullptr)
+    {
+        LogMainDisplayErrorMTL("The main display has no Metal layer to draw into", __LINE__);
+        return;
+    }
+    if (DorodDisplaySurfaceMTL* surface = DorodAllocDisplaySurfaceMTL(layer, device))
+        g_MainDisplayMTL.store(surface, std::memory_order_release);
+}
+
+mtl::CommandQueue* MainDisplayCommandQueueMTL()
+{
+    const DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire);
+    return surface != nullptr ? surface->commandQueue : nullptr;
+}
+
+mtl::CommandQueue* MainDisplayDrawableCommandQueueMTL()
+{
+    const DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire);
+    return surface != nullptr ? surface->drawableCommandQueue : nullptr;
+}
+
+const MetalMainDisplayHooks kMainDisplayHooksMTL = {&InitMainDisplayRenderingMTL, &MainDisplayCommandQueueMTL,
+                                                    &MainDisplayDrawableCommandQueueMTL};
+
+void DestroyMainDisplayMTL();
+
+// The record's first surfaces: its frame's proxy started, the frame cycle
+// hooked where the device presents. False, logged (and the record let go),
+// when the surfaces could not be made.
+bool FinishFirstBuildMTL(DorodDisplaySurfaceMTL& surface)
+{
+    StartFrameRenderingMTL(surface);
+    if (surface.dorodColorBuffer == nullptr)
+    {
+        LogMainDisplayErrorMTL("The main display's Metal surfaces could not be made", __LINE__);
+        DestroyMainDisplayMTL();
+        return false;
+    }
+    SetMetalDisplayFrameHooks(&kMainDisplayFramesMTL);
+    return true;
+}
+
+bool BuildMainDisplayMTL(int width, int height, RenderSurfaceBase** color, RenderSurfaceBase** depth)
+{
+    DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire);
+    if (surface != nullptr && surface->dorodColorBuffer != nullptr)
     {
         LogMainDisplayErrorMTL("The main display's surface exists already", __LINE__);
         return false;
     }
-    InitRenderingMTL();
-    DorodDisplaySurfaceMTL* surface = DorodAllocDisplaySurfaceMTL(layer, DorodGetMetalDevice());
+    // Made at device start, unless the device started before the builder
+    // was set.
     if (surface == nullptr)
+        InitMainDisplayRenderingMTL();
+    surface = g_MainDisplayMTL.load(std::memory_order_acquire);
+    if (surface == nullptr)
+    {
+        LogMainDisplayErrorMTL("The main display has no surface record", __LINE__);
         return false;
+    }
+    InitRenderingMTL();
     RenderingSurfaceParams params = MainDisplayParamsMTL();
     const DorodMainDisplayRenderHooks* hooks = DorodGetMainDisplayRenderHooks();
     if (hooks != nullptr && hooks->beforeRecreate != nullptr)
@@ -107,18 +177,10 @@ bool BuildMainDisplayMTL(mtl::MetalLayer* layer, int width, int height, RenderSu
     DorodRecreateSurfaceMTL(*surface, static_cast<float>(width), static_cast<float>(height), params);
     if (hooks != nullptr && hooks->afterRecreate != nullptr)
         hooks->afterRecreate();
-    // The first frame's proxy; later frames start where the device presents.
-    StartFrameRenderingMTL(*surface);
-    if (surface->dorodColorBuffer == nullptr)
-    {
-        LogMainDisplayErrorMTL("The main display's Metal surfaces could not be made", __LINE__);
-        DorodReleaseDisplaySurfaceMTL(surface);
+    if (!FinishFirstBuildMTL(*surface))
         return false;
-    }
     *color = surface->dorodColorBuffer;
     *depth = surface->dorodDepthBuffer;
-    g_MainDisplayMTL.store(surface, std::memory_order_release);
-    SetMetalDisplayFrameHooks(&kMainDisplayFramesMTL);
     return true;
 }
 
@@ -131,7 +193,8 @@ void DestroyMainDisplayMTL()
     DorodReleaseDisplaySurfaceMTL(surface);
 }
 
-const HeadlessMetalDisplayBuilder kMainDisplayMTLBuilder = {&BuildMainDisplayMTL, &DestroyMainDisplayMTL};
+const HeadlessMetalDisplayBuilder kMainDisplayMTLBuilder = {&BuildMainDisplayMTL, &DestroyMainDisplayMTL,
+                                                            &kMainDisplayHooksMTL};
 } // namespace
 
 const HeadlessMetalDisplayBuilder& DorodMainDisplayMTLBuilder()
@@ -158,23 +221,35 @@ void DorodDestroyMainDisplayMTL()
 
 bool DorodRecreateMainDisplaySurfaceMTL(const RenderingSurfaceParams& params)
 {
-    // The record exists only with its engine pair. Its frame's surfaces are
-    // the render thread's between hand-overs; the settings it was made with
-    // change only here.
+    // The record exists from the device's start; its first build (the
+    // device's start through the rendering view) makes its engine pair. Its
+    // frame's surfaces are the render thread's between hand-overs; the
+    // settings it was made with change only here.
     DorodDisplaySurfaceMTL* surface = g_MainDisplayMTL.load(std::memory_order_acquire);
     if (surface == nullptr || GetGfxDevice() == nullptr)
         return false;
+    const bool first = surface->dorodColorBuffer == nullptr;
     DorodSurfaceRebuild rebuilt;
     {
         // The render thread has run the frames it was given and waits: the
         // record is not in a frame's use while it is rebuilt.
         MainDisplayDeviceWindowMTL window;
-        rebuilt = DorodRecreateSurfaceMTL(*surface, static_cast<float>(surface->systemWidth),
-                                          static_cast<float>(surface->systemHeight), params);
-        if (rebuilt.engine)
+        float width = 0.0f;
+        float height = 0.0f;
+        MainDisplayNativeSizeMTL(*surface, &width, &height);
+        rebuilt = DorodRecreateSurfaceMTL(*surface, width, height, params);
+        if (first)
+        {
+            if (!FinishFirstBuildMTL(*surface))
+                return false;
+        }
+        else if (rebuilt.engine)
+        {
             StartFrameRenderingMTL(*surface);
+        }
     }
-    if (rebuilt.engine)
-        HeadlessMetalHandOverBackBuffer(surface->dorodColorBuffer, surface->dorodDepthBuffer);
-    return rebuilt.engine;
+    if (!first && !rebuilt.engine)
+        return false;
+    const bool handed = HeadlessMetalHandOverBackBuffer(surface->dorodColorBuffer, surface->dorodDepthBuffer);
+    return handed || !first;
 }

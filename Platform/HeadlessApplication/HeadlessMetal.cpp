@@ -1,6 +1,7 @@
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 
 #include "Platform/HeadlessApplication/HeadlessGLES.h"
+#include "Platform/HeadlessApplication/HeadlessLayer.h"
 
 #include "Platform/Metal/Metal.h"
 #include "Platform/Metal/MetalShell.h"
@@ -18,6 +19,10 @@ struct HeadlessMetalDisplay
     int height = 480;
     bool renderingReady = false;
     const HeadlessMetalDisplayBuilder* builder = nullptr;
+    // The layer the display's record draws into, taken when the record is
+    // built (TakeHeadlessMetalLayer).
+    std::shared_ptr<HeadlessLayer> layer;
+    std::shared_ptr<HeadlessLayer> nextViewLayer;
 };
 
 HeadlessMetalDisplay& GetHeadlessMetalDisplay()
@@ -29,6 +34,29 @@ HeadlessMetalDisplay& GetHeadlessMetalDisplay()
 void LogHeadlessMetalError(const core::string& message, int line)
 {
     LogStringToConsole(message.c_str(), 0, "", line, 1, 0, 0, nullptr);
+}
+
+// The layer a new main display record is made over: the rendering view's
+// when it has a Metal layer (the view sizes its drawables at each size
+// report), else one of the display's own at the screen's size.
+mtl::MetalLayer* TakeHeadlessMetalLayer(HeadlessMetalDisplay& display)
+{
+    if (display.nextViewLayer != nullptr && display.nextViewLayer->metalLayer() != nullptr)
+    {
+        display.layer = display.nextViewLayer;
+        return display.layer->metalLayer();
+    }
+    display.layer = std::make_shared<HeadlessLayer>(HeadlessBundleClassNamed(kHeadlessQuartzCoreBundlePath, "CAMetalLayer"),
+                                                    display.width, display.height);
+    mtl::MetalLayer* layer = display.layer->metalLayer();
+    if (layer != nullptr)
+    {
+        // Readable drawables, so that frames can be captured.
+        layer->drawableWidth = static_cast<uint32_t>(display.width);
+        layer->drawableHeight = static_cast<uint32_t>(display.height);
+        layer->framebufferOnly = false;
+    }
+    return layer;
 }
 
 // The real device's back buffer has its new descriptions: a client's mirrors
@@ -67,6 +95,8 @@ void InstallHeadlessMetal(int width, int height)
         mtl::SetMetalProfile(profile);
     }
     display.installed = true;
+    // The main display's record is made when the device starts.
+    SetMetalMainDisplayHooks(display.builder != nullptr ? display.builder->mainDisplay : nullptr);
 }
 
 void UninstallHeadlessMetal()
@@ -79,6 +109,7 @@ void UninstallHeadlessMetal()
         display.builder->destroy();
     display.renderingReady = false;
     display.installed = false;
+    display.layer.reset();
     display.width = 640;
     display.height = 480;
     // What the GPU still holds completes before the shell lets go of the
@@ -95,8 +126,7 @@ void HeadlessMetalGfxInited()
     if (void (*handler)() = GetHeadlessGfxInitedHandler())
     {
         GfxDevice* real = GetRealGfxDevice();
-        if (GetGfxDevice() == nullptr || real == nullptr || DorodGetMainDisplayLayer() == nullptr ||
-            real->GetRenderer() != kGfxRendererMetal)
+        if (GetGfxDevice() == nullptr || real == nullptr || real->GetRenderer() != kGfxRendererMetal)
         {
             LogHeadlessMetalError("The graphics device was announced without the Metal display", __LINE__);
             return;
@@ -113,8 +143,7 @@ bool HeadlessMetalBuildBackBuffer()
     HeadlessMetalDisplay& display = GetHeadlessMetalDisplay();
     GfxDevice* device = GetGfxDevice();
     GfxDevice* real = GetRealGfxDevice();
-    mtl::MetalLayer* layer = DorodGetMainDisplayLayer();
-    if (device == nullptr || real == nullptr || layer == nullptr || real->GetRenderer() != kGfxRendererMetal)
+    if (device == nullptr || real == nullptr || real->GetRenderer() != kGfxRendererMetal)
     {
         LogHeadlessMetalError("The graphics device was announced without the Metal display", __LINE__);
         return false;
@@ -125,11 +154,6 @@ bool HeadlessMetalBuildBackBuffer()
                               __LINE__);
         return false;
     }
-    // The display's drawables are the screen's size, and readable so that
-    // frames can be captured.
-    layer->drawableWidth = static_cast<uint32_t>(display.width);
-    layer->drawableHeight = static_cast<uint32_t>(display.height);
-    layer->framebufferOnly = false;
 
     // The record's surfaces belong to the real device, which this thread
     // owns for the set-up (behind a threaded client the render thread
@@ -139,7 +163,7 @@ bool HeadlessMetalBuildBackBuffer()
     RenderSurfaceBase* recordColor = nullptr;
     RenderSurfaceBase* recordDepth = nullptr;
     device->AcquireThreadOwnership();
-    const bool built = display.builder->build(layer, display.width, display.height, &recordColor, &recordDepth);
+    const bool built = display.builder->build(display.width, display.height, &recordColor, &recordDepth);
     device->ReleaseThreadOwnership();
     return built && HeadlessMetalHandOverBackBuffer(recordColor, recordDepth);
 }
@@ -166,6 +190,12 @@ bool HeadlessMetalHandOverBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase
 void SetHeadlessMetalDisplayBuilder(const HeadlessMetalDisplayBuilder* builder)
 {
     GetHeadlessMetalDisplay().builder = builder;
+    SetMetalMainDisplayHooks(builder != nullptr ? builder->mainDisplay : nullptr);
+}
+
+mtl::MetalLayer* HeadlessMetalTakeMainLayer()
+{
+    return TakeHeadlessMetalLayer(GetHeadlessMetalDisplay());
 }
 
 bool IsHeadlessMetalRenderingReady()
@@ -173,13 +203,19 @@ bool IsHeadlessMetalRenderingReady()
     return GetHeadlessMetalDisplay().renderingReady;
 }
 
+void SetHeadlessMetalMainViewLayer(std::shared_ptr<HeadlessLayer> layer)
+{
+    GetHeadlessMetalDisplay().nextViewLayer = std::move(layer);
+}
+
 mtl::MetalLayer* GetHeadlessMetalLayer()
 {
-    return DorodGetMainDisplayLayer();
+    const HeadlessMetalDisplay& display = GetHeadlessMetalDisplay();
+    return display.layer != nullptr ? display.layer->metalLayer() : nullptr;
 }
 
 uint64_t GetHeadlessMetalPresentedFrameCount()
 {
-    const mtl::MetalLayer* layer = DorodGetMainDisplayLayer();
+    const mtl::MetalLayer* layer = GetHeadlessMetalLayer();
     return layer != nullptr ? layer->PresentedCount() : 0;
 }

@@ -2,7 +2,8 @@
 // layer reports a device (a family-3 GPU), the shell selects Metal (API 4)
 // and the engine creates the Metal device, behind the device client as the
 // threading decision says. The main display is a surface record the shell's
-// display builder makes over the layer (SetHeadlessMetalDisplayBuilder): its
+// display builder makes over the rendering view's layer
+// (SetHeadlessMetalMainViewLayer, SetHeadlessMetalDisplayBuilder): its
 // engine pair becomes the device's back buffer, and the record's frame cycle
 // takes the layer's next drawable when a frame's first pass begins.
 //
@@ -17,7 +18,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+class HeadlessLayer;
+struct MetalMainDisplayHooks;
 namespace mtl
 {
 class MetalLayer;
@@ -40,22 +44,25 @@ void UninstallHeadlessMetal();
 // and calls the handler, otherwise it builds the back buffer itself
 // (HeadlessMetalBuildBackBuffer).
 void HeadlessMetalGfxInited();
-// The display builder makes the main display's record over the layer at
-// the screen's size, its engine pair becomes the display's surfaces and the
+// The display builder builds the main display's record at the screen's
+// size, its engine pair becomes the display's surfaces and the
 // real device's back buffer (HeadlessMetalHandOverBackBuffer), the client's
 // mirrors are refreshed and the back buffer is bound as the render target.
 // False, logged, without the Metal display or without a display builder.
 // Main thread, with the device installed.
 bool HeadlessMetalBuildBackBuffer();
-// The main display's surface record: build makes it on the real device
-// (owned by the calling thread then) over the layer at the screen's size and
-// answers its colour and depth pair; destroy lets the record go (on
-// uninstalling). Kept by pointer; null: none (the display cannot be built).
+// The main display's surface record: mainDisplay makes it when the device
+// starts (over HeadlessMetalTakeMainLayer's layer) and answers its command
+// queues to the back end; build makes its surfaces on the real device
+// (owned by the calling thread then) at the screen's size, making the record
+// first when the device start did not, and answers its colour and depth
+// pair; destroy lets the record go (on uninstalling). Kept by pointer; null:
+// none (the display cannot be built).
 struct HeadlessMetalDisplayBuilder
 {
-    bool (*build)(mtl::MetalLayer* layer, int width, int height, RenderSurfaceBase** color,
-                  RenderSurfaceBase** depth) = nullptr;
+    bool (*build)(int width, int height, RenderSurfaceBase** color, RenderSurfaceBase** depth) = nullptr;
     void (*destroy)() = nullptr;
+    const MetalMainDisplayHooks* mainDisplay = nullptr;
 };
 void SetHeadlessMetalDisplayBuilder(const HeadlessMetalDisplayBuilder* builder);
 // The hand-over alone, for a pair made on the real device (a display
@@ -67,7 +74,17 @@ bool HeadlessMetalHandOverBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase
 // Whether HeadlessMetalGfxInited has set the display up since installing.
 bool IsHeadlessMetalRenderingReady();
 
-// The main display's layer (null before the device made it), and the frames
+// The rendering view's layer, which the main display's record is made over
+// when it is next built (a layer without a Metal layer, or null: a layer of
+// the display's own at the screen's size). The display keeps the layer its
+// record took until it is uninstalled.
+void SetHeadlessMetalMainViewLayer(std::shared_ptr<HeadlessLayer> layer);
+
+// The layer a new main display record is made over (the view's, else one of
+// the display's own, made anew at each call); the display keeps it.
+mtl::MetalLayer* HeadlessMetalTakeMainLayer();
+
+// The main display's layer (null before a record took one), and the frames
 // it presented so far.
 mtl::MetalLayer* GetHeadlessMetalLayer();
 uint64_t GetHeadlessMetalPresentedFrameCount();

@@ -6,7 +6,9 @@
 // shaders' Metal programs with their constants bound; and ./play.sh --gfx
 // metal through the whole sample.
 #include "Classes/Dorod/DisplaySurface.h"
+#include "Classes/DorodAppController.h"
 #include "Classes/DorodPlayerRun.h"
+#include "Classes/UI/DorodView.h"
 #include "Platform/HeadlessApplication/HeadlessApplication.h"
 #include "Platform/HeadlessApplication/HeadlessMetal.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessPlayerTestFixture.h"
@@ -130,7 +132,13 @@ void LookAtTheMetalDeviceAtGraphicsStart()
     g_MetalRunSeen.realIsMetal = dynamic_cast<GfxDeviceMetal*>(GetRealGfxDevice()) != nullptr;
     g_MetalRunSeen.renderingReady = IsHeadlessMetalRenderingReady();
     const DorodDisplaySurfaceMTL* record = DorodGetMainDisplaySurfaceMTL();
-    g_MetalRunSeen.throughRecord = record != nullptr && record->layer == GetHeadlessMetalLayer() &&
+    // The record draws into the rendering view's layer, and the device into
+    // the record's command queue.
+    DorodView* view = SharedAppController != nullptr ? SharedAppController->dorodView() : nullptr;
+    const mtl::MetalLayer* viewLayer = view != nullptr ? view->layer().metalLayer() : nullptr;
+    g_MetalRunSeen.throughRecord = record != nullptr && viewLayer != nullptr && record->layer == viewLayer &&
+                                   GetHeadlessMetalLayer() == viewLayer &&
+                                   DorodGetMetalCommandQueue() == record->commandQueue &&
                                    record->dorodColorBuffer != nullptr &&
                                    DorodGetMainScreenSurface() == record->dorodColorBuffer &&
                                    DorodGetMainScreenDepthSurface() == record->dorodDepthBuffer;

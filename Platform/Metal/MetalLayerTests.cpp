@@ -486,8 +486,8 @@ TEST_F(MetalLayerTest, LibrariesCompileUnlessMarkedAndFindFunctionsByName)
 TEST_F(MetalLayerTest, ThePresentRunsTheDisplaysPresentUnlessHeldAndDrawablesComeOnlyFromTheRecords)
 {
     DorodInitMainScreenRendering();
-    ASSERT_NE(DorodGetMainDisplayCommandQueue(), nullptr);
-    EXPECT_NE(DorodGetMainDisplayCommandQueue(), DorodGetMainDisplaySecondCommandQueue());
+    ASSERT_NE(DorodGetMetalCommandQueue(), nullptr);
+    EXPECT_NE(DorodGetMetalCommandQueue(), DorodGetMetalDrawableCommandQueue());
     static int s_Presents = 0, s_Starts = 0, s_Ends = 0;
     s_Presents = s_Starts = s_Ends = 0;
     static const MetalDisplayFrameHooks kHooks = {[] { ++s_Starts; }, [] { ++s_Presents; }, [] { ++s_Ends; }};
@@ -513,7 +513,12 @@ TEST_F(MetalLayerTest, ThePresentRunsTheDisplaysPresentUnlessHeldAndDrawablesCom
     SetMetalDrawableSourceHook(nullptr);
     EXPECT_EQ(DorodTakeDrawableForSource(&source), nullptr);
     static mtl::Texture* s_Given = nullptr;
-    mtl::Ref<mtl::Drawable> drawable = DorodGetMainDisplayLayer()->NextDrawable();
+    mtl::Ref<mtl::MetalLayer> layer = mtl::Ref<mtl::MetalLayer>::Adopt(new mtl::MetalLayer);
+    layer->device = DorodGetMetalDevice();
+    layer->pixelFormat = mtl::kPixelFormatBGRA8Unorm;
+    layer->drawableWidth = 4;
+    layer->drawableHeight = 4;
+    mtl::Ref<mtl::Drawable> drawable = layer->NextDrawable();
     s_Given = drawable->GetTexture();
     SetMetalDrawableSourceHook([](void* from, mtl::Texture** texture) {
         if (from != &s_Given)
@@ -526,7 +531,7 @@ TEST_F(MetalLayerTest, ThePresentRunsTheDisplaysPresentUnlessHeldAndDrawablesCom
     SetMetalDrawableSourceHook(nullptr);
     s_Given = nullptr;
     mtl::CompleteAllCommandBuffers();
-    EXPECT_EQ(DorodGetMainDisplayLayer()->PresentedCount(), 0u);
+    EXPECT_EQ(layer->PresentedCount(), 0u);
 }
 
 // The one draw the layer rasterises is a textured copy over a full quad:

@@ -7,14 +7,17 @@
 
 namespace
 {
-// The main display's Metal surface and the shell's cached answers.
+// The platform's Metal objects and the shell's cached answers.
 struct MetalShellState
 {
     mtl::Bundle bundle;
     mtl::Ref<mtl::Device> device;
     bool deviceAsked = false;
-    mtl::Ref<mtl::MetalLayer> layer;
+    // The back end's queues when no main display record answers.
     mtl::Ref<mtl::CommandQueue> queues[2];
+    // Set on the main thread before the device starts and after it is gone;
+    // the queues are asked where command buffers are made.
+    std::atomic<const MetalMainDisplayHooks*> mainDisplay{nullptr};
     RenderSurfaceBase* colorSurface = nullptr;
     RenderSurfaceBase* depthSurface = nullptr;
     // Set on the main thread while it owns the device, read where the
@@ -52,36 +55,45 @@ mtl::Device* DorodGetMetalDevice()
     return s.device.Get();
 }
 
+void SetMetalMainDisplayHooks(const MetalMainDisplayHooks* hooks)
+{
+    MetalShell().mainDisplay.store(hooks, std::memory_order_release);
+}
+
 void DorodInitMainScreenRendering()
 {
     MetalShellState& s = MetalShell();
-    if (s.layer)
+    const MetalMainDisplayHooks* hooks = s.mainDisplay.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->initRendering != nullptr)
+    {
+        hooks->initRendering();
+        return;
+    }
+    if (s.queues[0])
         return;
     mtl::Device* device = DorodGetMetalDevice();
     if (device == nullptr)
         return;
-    s.layer = mtl::Ref<mtl::MetalLayer>::Adopt(new mtl::MetalLayer);
-    s.layer->device = device;
-    s.layer->pixelFormat = mtl::kPixelFormatBGRA8Unorm;
-    s.layer->drawableWidth = 640;
-    s.layer->drawableHeight = 480;
     s.queues[0] = device->NewCommandQueue();
     s.queues[1] = device->NewCommandQueue();
 }
 
-mtl::CommandQueue* DorodGetMainDisplayCommandQueue()
+mtl::CommandQueue* DorodGetMetalCommandQueue()
 {
-    return MetalShell().queues[0].Get();
+    MetalShellState& s = MetalShell();
+    const MetalMainDisplayHooks* hooks = s.mainDisplay.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->commandQueue != nullptr)
+        return hooks->commandQueue();
+    return s.queues[0].Get();
 }
 
-mtl::CommandQueue* DorodGetMainDisplaySecondCommandQueue()
+mtl::CommandQueue* DorodGetMetalDrawableCommandQueue()
 {
-    return MetalShell().queues[1].Get();
-}
-
-mtl::MetalLayer* DorodGetMainDisplayLayer()
-{
-    return MetalShell().layer.Get();
+    MetalShellState& s = MetalShell();
+    const MetalMainDisplayHooks* hooks = s.mainDisplay.load(std::memory_order_acquire);
+    if (hooks != nullptr && hooks->drawableCommandQueue != nullptr)
+        return hooks->drawableCommandQueue();
+    return s.queues[1].Get();
 }
 
 void DorodRecreateMainDisplayCommandQueues()
@@ -198,7 +210,6 @@ bool DorodMetalWideColorGamutActive()
 void DorodResetMetalShellForTests()
 {
     MetalShellState& s = MetalShell();
-    s.layer = nullptr;
     s.queues[0] = nullptr;
     s.queues[1] = nullptr;
     s.device = nullptr;
@@ -206,6 +217,7 @@ void DorodResetMetalShellForTests()
     s.colorSurface = nullptr;
     s.depthSurface = nullptr;
     s.displayFrames.store(nullptr, std::memory_order_release);
+    s.mainDisplay.store(nullptr, std::memory_order_release);
     s.lastStats = DorodFrameStats();
     s.presents = s.starts = s.ends = 0;
     s.iosVersion = -1;

@@ -1,6 +1,6 @@
 // The platform's Metal facts the back end and the shell share over the
-// in-memory layer: the framework's bundle, the system device, the main
-// display's layer and the device's two command queues, the system facts the
+// in-memory layer: the framework's bundle, the system device, the device's
+// two command queues, the system facts the
 // back end asks (iOS version, wide colour), and the seams through which the
 // shell's display records (Classes/Dorod) take drawables, present and run
 // their frame cycle: the back end sits below the shell, so it calls these
@@ -22,20 +22,32 @@ const mtl::Bundle* DorodGetMetalBundle();
 // call), null when the profile has none.
 mtl::Device* DorodGetMetalDevice();
 
-// Makes the main display's Metal surface once: the display layer over the
-// device and two command queues. Does nothing when it exists or without a
-// device.
+// The main display's surface record, which the shell makes over the
+// rendering view's layer when the device starts (initRendering) and whose
+// two command queues the back end draws and presents with. Kept by pointer
+// (null: none).
+struct MetalMainDisplayHooks
+{
+    void (*initRendering)() = nullptr;
+    mtl::CommandQueue* (*commandQueue)() = nullptr;
+    mtl::CommandQueue* (*drawableCommandQueue)() = nullptr;
+};
+void SetMetalMainDisplayHooks(const MetalMainDisplayHooks* hooks);
+
+// At device start: the main display makes its record (through the hooks).
+// Without them (the back end on its own, in its tests and benchmarks) the
+// shell makes two command queues over the device once instead; nothing
+// without a device.
 void DorodInitMainScreenRendering();
 
-// The first of the surface's two command queues; null without a surface.
-mtl::CommandQueue* DorodGetMainDisplayCommandQueue();
-// The second queue (the one a re-created surface would move to).
-mtl::CommandQueue* DorodGetMainDisplaySecondCommandQueue();
-// The display layer of the surface, or null.
-mtl::MetalLayer* DorodGetMainDisplayLayer();
+// The main display record's two command queues (through the hooks; null
+// while it has none), else the shell's own; null without either.
+mtl::CommandQueue* DorodGetMetalCommandQueue();
+mtl::CommandQueue* DorodGetMetalDrawableCommandQueue();
 
-// Re-creates the surface's command queues (as a display surface made anew
-// does): later calls to DorodGetMainDisplayCommandQueue answer a new queue.
+// Re-creates the shell's own command queues (as a display record made anew
+// does): later calls to DorodGetMetalCommandQueue without the hooks answer
+// a new queue.
 void DorodRecreateMainDisplayCommandQueues();
 
 // What the back end calls when a pass begins on a colour surface linked to

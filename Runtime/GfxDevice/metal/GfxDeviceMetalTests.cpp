@@ -170,14 +170,14 @@ TEST_F(GfxDeviceMetalCoreTest, AQueueChangeCommitsThePendingBufferOnTheOldQueue)
     MetalCommandContext& context = m_Device->GetCommandContext();
     context.AcquireCommandBuffer();
     mtl::Ref<mtl::CommandBuffer> old = context.GetCommandBuffer();
-    mtl::Ref<mtl::CommandQueue> oldQueue = DorodGetMainDisplayCommandQueue();
+    mtl::Ref<mtl::CommandQueue> oldQueue = DorodGetMetalCommandQueue();
     DorodRecreateMainDisplayCommandQueues();
     context.AcquireCommandBuffer();
     EXPECT_EQ(old->Status(), mtl::kCommandBufferStatusScheduled);
     EXPECT_EQ(old->GetCommandQueue(), oldQueue.Get());
     ASSERT_NE(context.GetCommandBuffer(), nullptr);
-    EXPECT_EQ(context.GetCommandBuffer()->GetCommandQueue(), DorodGetMainDisplayCommandQueue());
-    EXPECT_EQ(GetMetalCommandQueue(), DorodGetMainDisplayCommandQueue());
+    EXPECT_EQ(context.GetCommandBuffer()->GetCommandQueue(), DorodGetMetalCommandQueue());
+    EXPECT_EQ(GetMetalCommandQueue(), DorodGetMetalCommandQueue());
 }
 
 TEST_F(GfxDeviceMetalCoreTest, EncodersOpenOneAtATime)

@@ -6,9 +6,9 @@
 
 void MetalCommandContext::AcquireCommandBuffer()
 {
-    mtl::CommandQueue* displayQueue = DorodGetMainDisplayCommandQueue();
+    mtl::CommandQueue* displayQueue = DorodGetMetalCommandQueue();
     mtl::CommandQueue* current = GetMetalCommandQueue();
-    if (m_CommandBuffer && current != nullptr && displayQueue != current)
+    if (m_CommandBuffer && current != nullptr && displayQueue != nullptr && displayQueue != current)
     {
         // The display surface was made anew with another queue: what was
         // recorded goes to the old queue before anything uses the new one.
@@ -16,7 +16,10 @@ void MetalCommandContext::AcquireCommandBuffer()
             m_Device->InvalidateState();
         Commit(0);
     }
-    SetMetalCommandQueue(displayQueue);
+    // Once the display's record is gone the device keeps the queue it had
+    // (it holds a reference to it).
+    if (displayQueue != nullptr)
+        SetMetalCommandQueue(displayQueue);
     if (!m_CommandBuffer)
         CreateCommandBuffer();
 }
