@@ -271,36 +271,70 @@ UIView* BenchmarkGameView()
     return &g_BenchmarkGameView;
 }
 
+// The touch benchmarks' table: 10 fingers down on a 640 x 1136 screen, each
+// with its own event list made once (the platform hands its events over
+// ready-made, so the timed frame does no reference counting of its own),
+// and the engine's frame of 4 moves a finger and the commit.
+struct TouchFrameTable
+{
+    static constexpr int kFingers = 10;
+    static constexpr int kMovesPerFrame = 4;
+    ScreenManagerIPhone screen{640, 1136};
+    DorodTouchInputHooks hooks;
+    std::vector<UITouchRef> all;
+    std::vector<std::vector<UITouchRef>> single;
+
+    TouchFrameTable()
+    {
+        SetScreenManager(&screen);
+        g_BenchmarkGameView.boundsWidth = 320.0;
+        g_BenchmarkGameView.boundsHeight = 568.0;
+        hooks.gameView = &BenchmarkGameView;
+        SetDorodTouchInputHooks(&hooks);
+        DorodInputReset();
+        for (int i = 0; i < kFingers; ++i)
+        {
+            UITouchRef touch = std::make_shared<UITouch>();
+            touch->view = &g_BenchmarkGameView;
+            touch->windowLocation = touch->previousWindowLocation = DorodPoint{10.0 * i, 100.0};
+            all.push_back(touch);
+        }
+        for (const UITouchRef& touch : all)
+        {
+            single.push_back({touch});
+            DorodProcessTouches(single.back(), all);
+        }
+        DorodCommitTouches();
+    }
+    ~TouchFrameTable()
+    {
+        DorodInputShutdown();
+        SetDorodTouchInputHooks(nullptr);
+        SetScreenManager(nullptr);
+    }
+    // Each finger moves half a point in its own event, four times, then the
+    // frame is committed.
+    void EngineFrame(double time) const
+    {
+        for (int move = 0; move < kMovesPerFrame; ++move)
+        {
+            for (const std::vector<UITouchRef>& one : single)
+            {
+                UITouch* touch = one[0].get();
+                touch->previousWindowLocation = touch->windowLocation;
+                touch->windowLocation.x += 0.5;
+                touch->phase = kTouchMoved;
+                touch->timestamp = time;
+                DorodProcessTouches(one, all);
+            }
+        }
+        DorodCommitTouches();
+    }
+};
+
 void BM_TouchFrame(benchmark::State& state)
 {
-    const int kFingers = 10;
-    const int kMovesPerFrame = 4;
-    ScreenManagerIPhone screen(640, 1136);
-    SetScreenManager(&screen);
-    g_BenchmarkGameView.boundsWidth = 320.0;
-    g_BenchmarkGameView.boundsHeight = 568.0;
-    DorodTouchInputHooks hooks;
-    hooks.gameView = &BenchmarkGameView;
-    SetDorodTouchInputHooks(&hooks);
-    DorodInputReset();
-    std::vector<UITouchRef> all;
-    for (int i = 0; i < kFingers; ++i)
-    {
-        UITouchRef touch = std::make_shared<UITouch>();
-        touch->view = &g_BenchmarkGameView;
-        touch->windowLocation = touch->previousWindowLocation = DorodPoint{10.0 * i, 100.0};
-        all.push_back(touch);
-    }
-    // Each finger's own event list, made once: the platform hands its
-    // events over ready-made, so the timed frame does no reference counting
-    // of its own.
-    std::vector<std::vector<UITouchRef>> single;
-    for (const UITouchRef& touch : all)
-    {
-        single.push_back({touch});
-        DorodProcessTouches(single.back(), all);
-    }
-    DorodCommitTouches();
+    TouchFrameTable table;
 
     struct FlatSlot
     {
@@ -315,19 +349,7 @@ void BM_TouchFrame(benchmark::State& state)
         state, 1,
         [&] {
             time += 1.0 / 60.0;
-            for (int move = 0; move < kMovesPerFrame; ++move)
-            {
-                for (const std::vector<UITouchRef>& one : single)
-                {
-                    UITouch* touch = one[0].get();
-                    touch->previousWindowLocation = touch->windowLocation;
-                    touch->windowLocation.x += 0.5;
-                    touch->phase = kTouchMoved;
-                    touch->timestamp = time;
-                    DorodProcessTouches(one, all);
-                }
-            }
-            DorodCommitTouches();
+            table.EngineFrame(time);
         },
         [&] {
             ++flatFrame;
@@ -340,11 +362,8 @@ void BM_TouchFrame(benchmark::State& state)
                 std::memcpy(&s_FlatCopy[i], &s_Flat[i].image, sizeof(Touch));
             benchmark::ClobberMemory();
         });
-    if (DorodGetTouchCount() != static_cast<uint32_t>(kFingers))
+    if (DorodGetTouchCount() != static_cast<uint32_t>(TouchFrameTable::kFingers))
         state.SkipWithError("the fingers were not listed");
-    DorodInputShutdown();
-    SetDorodTouchInputHooks(nullptr);
-    SetScreenManager(nullptr);
 }
 BENCHMARK(BM_TouchFrame);
 
@@ -365,31 +384,11 @@ struct FloorTouchSlot
 
 void BM_TouchFrameBesideItsSteps(benchmark::State& state)
 {
-    const int kFingers = 10;
-    const int kMovesPerFrame = 4;
-    ScreenManagerIPhone screen(640, 1136);
-    SetScreenManager(&screen);
-    g_BenchmarkGameView.boundsWidth = 320.0;
-    g_BenchmarkGameView.boundsHeight = 568.0;
-    DorodTouchInputHooks hooks;
-    hooks.gameView = &BenchmarkGameView;
-    SetDorodTouchInputHooks(&hooks);
-    DorodInputReset();
-    std::vector<UITouchRef> all;
-    for (int i = 0; i < kFingers; ++i)
-    {
-        UITouchRef touch = std::make_shared<UITouch>();
-        touch->view = &g_BenchmarkGameView;
-        touch->windowLocation = touch->previousWindowLocation = DorodPoint{10.0 * i, 100.0};
-        all.push_back(touch);
-    }
-    std::vector<std::vector<UITouchRef>> single;
-    for (const UITouchRef& touch : all)
-    {
-        single.push_back({touch});
-        DorodProcessTouches(single.back(), all);
-    }
-    DorodCommitTouches();
+    TouchFrameTable table;
+    const int kFingers = TouchFrameTable::kFingers;
+    const int kMovesPerFrame = TouchFrameTable::kMovesPerFrame;
+    const std::vector<UITouchRef>& all = table.all;
+    const std::vector<std::vector<UITouchRef>>& single = table.single;
 
     static FloorTouchSlot s_Slots[128];
     static FloorTouchSlot s_FrameList[128];
@@ -410,19 +409,7 @@ void BM_TouchFrameBesideItsSteps(benchmark::State& state)
         state, 1,
         [&] {
             time += 1.0 / 60.0;
-            for (int move = 0; move < kMovesPerFrame; ++move)
-            {
-                for (const std::vector<UITouchRef>& one : single)
-                {
-                    UITouch* touch = one[0].get();
-                    touch->previousWindowLocation = touch->windowLocation;
-                    touch->windowLocation.x += 0.5;
-                    touch->phase = kTouchMoved;
-                    touch->timestamp = time;
-                    DorodProcessTouches(one, all);
-                }
-            }
-            DorodCommitTouches();
+            table.EngineFrame(time);
         },
         [&] {
             floorTime += 1.0 / 60.0;
@@ -515,9 +502,6 @@ void BM_TouchFrameBesideItsSteps(benchmark::State& state)
         state.SkipWithError("the fingers were not listed");
     if (s_FrameList[0].image.position.x != 2.0f * s_FrameList[0].image.rawPosition.x)
         state.SkipWithError("the plain steps placed the first finger elsewhere");
-    DorodInputShutdown();
-    SetDorodTouchInputHooks(nullptr);
-    SetScreenManager(nullptr);
 }
 BENCHMARK(BM_TouchFrameBesideItsSteps);
 } // namespace
