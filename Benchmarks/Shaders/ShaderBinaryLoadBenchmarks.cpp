@@ -613,6 +613,21 @@ void ShaderLoad_256Variants(benchmark::State& state)
 }
 BENCHMARK(ShaderLoad_256Variants);
 
+// The engine's load of every stored built-in shader into one object: the
+// streamed read, then each entry of its blob parsed.
+void LoadEveryBuiltinShader(Shader& shader)
+{
+    for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
+    {
+        MemoryCacheReader source(const_cast<dynamic_array<uint8_t>&>(stored.bytes));
+        StreamedBinaryReader reader(0, kMemDefault);
+        reader.GetCachedReader().InitRead(source, 0, stored.bytes.size());
+        shader.VirtualRedirectTransfer(reader);
+        reader.GetCachedReader().End();
+        ParseEveryEntry(shader.GetBlob());
+    }
+}
+
 void ShaderLoad_BuiltinShaders(benchmark::State& state)
 {
     Shader* shader = static_cast<Shader*>(
@@ -620,17 +635,7 @@ void ShaderLoad_BuiltinShaders(benchmark::State& state)
     IDecompressor* decompressor = CreateDecompressor(kCompressionLz4HC, kMemTempAlloc);
     BenchmarkRatio::Run(
         state, 1,
-        [&] {
-            for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
-            {
-                MemoryCacheReader source(const_cast<dynamic_array<uint8_t>&>(stored.bytes));
-                StreamedBinaryReader reader(0, kMemDefault);
-                reader.GetCachedReader().InitRead(source, 0, stored.bytes.size());
-                shader->VirtualRedirectTransfer(reader);
-                reader.GetCachedReader().End();
-                ParseEveryEntry(shader->GetBlob());
-            }
-        },
+        [&] { LoadEveryBuiltinShader(*shader); },
         [&] {
             for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
             {
@@ -701,17 +706,7 @@ void ShaderLoad_BuiltinShadersAgainstRequiredSteps(benchmark::State& state)
     }
     BenchmarkRatio::Run(
         state, 1,
-        [&] {
-            for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
-            {
-                MemoryCacheReader source(const_cast<dynamic_array<uint8_t>&>(stored.bytes));
-                StreamedBinaryReader reader(0, kMemDefault);
-                reader.GetCachedReader().InitRead(source, 0, stored.bytes.size());
-                shader->VirtualRedirectTransfer(reader);
-                reader.GetCachedReader().End();
-                ParseEveryEntry(shader->GetBlob());
-            }
-        },
+        [&] { LoadEveryBuiltinShader(*shader); },
         [&] {
             for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
             {
