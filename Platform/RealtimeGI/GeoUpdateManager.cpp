@@ -201,7 +201,8 @@ bool CpuSystem::Init(const InputWorkspace* workspace, const VisibilityData* visi
     m_Points.swap(read);
     m_ClusterCount = int32_t(clusters);
     m_Sky.assign(points, 0.0f);
-    if (visibility != nullptr && visibility->data != nullptr && uint64_t(visibility->length) >= uint64_t(points) * 4)
+    if (points > 0 && visibility != nullptr && visibility->data != nullptr &&
+        uint64_t(visibility->length) >= uint64_t(points) * 4)
         std::memcpy(m_Sky.data(), visibility->data, size_t(points) * 4);
     m_ClusterCentre.assign(size_t(clusters) * 3, 0.0f);
     m_ClusterPoints.assign(clusters, 0);
@@ -237,7 +238,8 @@ bool CpuSystem::PrepareSolution(SystemSolutionSpace* space, const RadSystemCore*
         return false;
     }
     solution.texelPoints.resize(size_t(width) * size_t(height));
-    std::memcpy(solution.texelPoints.data(), map->data, solution.texelPoints.size() * 4);
+    if (!solution.texelPoints.empty())
+        std::memcpy(solution.texelPoints.data(), map->data, solution.texelPoints.size() * 4);
     for (int32_t& point : solution.texelPoints)
     {
         if (point >= int32_t(points))
@@ -428,7 +430,7 @@ CpuProbeSet* CpuProbeSet::Create(const RadProbeSetCore* core, float* output, int
     }
     set->m_SkyTransfer.assign(size_t(probes) * 9, 0.0f);
     const Geo::GeoDataBlock* sky = LoadedBlock(core, 2);
-    if (sky != nullptr && uint64_t(sky->length) >= uint64_t(probes) * 36)
+    if (probes > 0 && sky != nullptr && uint64_t(sky->length) >= uint64_t(probes) * 36)
         std::memcpy(set->m_SkyTransfer.data(), sky->data, set->m_SkyTransfer.size() * 4);
     set->m_Output = output;
     return set;
