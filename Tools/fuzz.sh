@@ -123,12 +123,15 @@ run_target() {
     echo "fuzz: $name FAILED; the input is in $artifacts/, the log in $dir/FuzzArtifacts/$name.log" >&2
     tail -30 "$dir/FuzzArtifacts/$name.log" >&2
     # A finding on a machine that is gone (CI's) can still be replayed here:
-    # a small input is printed whole.
+    # a small input is printed whole, gzip-compressed before its base64 (a
+    # reader of the log that squeezes long runs of one character, as inputs
+    # full of zero bytes give, cannot then change it unseen), with its SHA-1
+    # to check the copy: echo TEXT | base64 -d | gunzip > input.
     local input
     for input in "$artifacts"/*; do
       [[ -f "$input" && "$input" -nt "$artifacts/.started" ]] || continue
       if (( $(stat -c %s "$input") <= 4096 )); then
-        echo "fuzz: $name FAILED on $(basename "$input"), base64: $(base64 -w0 "$input")" >&2
+        echo "fuzz: $name FAILED on $(basename "$input") (sha1 $(sha1sum < "$input" | cut -c1-40)), gzip then base64: $(gzip -9nc "$input" | base64 -w0)" >&2
       fi
     done
     return 1

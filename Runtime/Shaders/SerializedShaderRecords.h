@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/TransferBase.h"
 #include "Runtime/Serialize/TransferFunctionsFwd.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
