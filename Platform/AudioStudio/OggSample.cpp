@@ -27,6 +27,8 @@ size_t OggMemoryRead(void* to, size_t size, size_t count, void* source)
         return 0;
     const size_t left = memory->size - memory->at;
     const size_t items = count < left / size ? count : left / size;
+    if (items == 0)
+        return 0; // also an empty sample, whose bytes may be null
     std::memcpy(to, memory->bytes + memory->at, items * size);
     memory->at += items * size;
     return items;

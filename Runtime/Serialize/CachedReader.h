@@ -7,8 +7,9 @@
 //   "The file '<path>' is corrupted! Remove it and launch dorod again!\n[Position out of bounds!]"
 // once per violated bound, sets the error state for good, and fills the
 // destination with zeros; from then on every out-of-block read only fills
-// zeros, so a Transfer function runs to its end on corrupt data and leaves
-// zeros in what it could not read.
+// zeros and no bytes count as left (counts read later size nothing), so a
+// Transfer function runs to its end on corrupt data and leaves zeros and
+// empty containers in what it could not read.
 //
 // A cursor belongs to one thread; its source is not owned.
 #pragma once
@@ -125,9 +126,15 @@ public:
     void SetAbsolutePosition(uint64_t position);
 
     // Bytes left before the range end (0 at or beyond it): the bound for
-    // allocations sized by counts read from the stream.
+    // allocations sized by counts read from the stream. Once the data is
+    // known corrupt nothing is left: out-of-block reads then neither read
+    // nor move the cursor, so the bytes ahead would bound every later count
+    // again and again, each container of a damaged object as large as the
+    // rest of the range.
     uint64_t GetRemainingBytes() const
     {
+        if (m_OutOfBoundsError)
+            return 0;
         const uint64_t position = GetAbsolutePosition();
         return position < m_MaximumPosition ? m_MaximumPosition - position : 0;
     }

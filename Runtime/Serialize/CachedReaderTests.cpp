@@ -101,6 +101,27 @@ TEST(CachedReader, ReadToTheRangeEndSucceedsOneMoreByteIsCorrupt)
     EXPECT_EQ(reader.End(), 100u);
 }
 
+// After a read out of range the cursor no longer moves on large reads, so
+// the bytes ahead of it are no bound for counts read later: none are left.
+TEST(CachedReader, CorruptDataLeavesNoBytesForLaterCounts)
+{
+    Stream stream(2000);
+    LogCapture log;
+    CachedReader reader;
+    reader.InitRead(stream.source, 0, 1000);
+    reader.SetAbsolutePosition(100);
+    EXPECT_EQ(reader.GetRemainingBytes(), 900u);
+    uint32_t value = 0;
+    reader.ReadAt(value, 998);
+    EXPECT_TRUE(reader.HasOutOfBoundsError());
+    EXPECT_EQ(reader.GetRemainingBytes(), 0u);
+    std::vector<uint8_t> large(600, 0xAA);
+    reader.Read(large.data(), large.size());
+    EXPECT_EQ(large, std::vector<uint8_t>(600, 0));
+    EXPECT_EQ(reader.GetRemainingBytes(), 0u);
+    EXPECT_EQ(log.Count(LogType_Error, kMemoryStreamCorrupt), 1u);
+}
+
 TEST(CachedReader, SkipIfNextPassesOnlyTheExactBytesWithinTheRange)
 {
     Stream stream(1000);
