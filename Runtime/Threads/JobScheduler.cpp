@@ -18,10 +18,6 @@ namespace
 // The first job of a group taken off the pending queue also clears the
 // group's queued bit.
 constexpr uint32_t kFirstJobOfQueuedGroupDecrement = 0x80000001u;
-// How often an idle worker yields and looks again before it sleeps. (A
-// worker that spins on the queue heads instead takes their lines away from
-// the scheduling thread on every look: slower for every job handed over.)
-constexpr int kIdleSpinsBeforeSleep = 8;
 // TryReleaseGroup: release whatever pending version the group holds.
 constexpr uint64_t kAnyPendingTag = ~uint64_t(0);
 
@@ -779,7 +775,6 @@ void JobScheduler::WorkerLoop()
 {
     m_ActiveWorkerCount.fetch_add(1);
     bool justWoke = false;
-    int idleSpins = 0;
     for (;;)
     {
         const int32_t quitState = m_QuitState.load();
@@ -788,7 +783,6 @@ void JobScheduler::WorkerLoop()
         if (RunOneReadyJob() || ReleaseOnePendingGroup())
         {
             justWoke = false;
-            idleSpins = 0;
             continue;
         }
         if (quitState == kJobSchedulerQuitWhenIdle)
@@ -801,13 +795,14 @@ void JobScheduler::WorkerLoop()
             continue;
         }
         // A queue can read empty while a producer is between its two steps:
-        // look again once more before sleeping on the wake-up just used. And
-        // work tends to come in bursts: a worker that just ran out looks a
-        // little longer before it pays for a sleep and a wake-up.
-        if (justWoke || idleSpins < kIdleSpinsBeforeSleep)
+        // look again once more before sleeping on the wake-up just used.
+        // Otherwise a worker that ran out sleeps at once: every group wakes
+        // the workers it needs, and a few yields first (a system call each,
+        // on every worker a group woke) cost more CPU than the wake-ups they
+        // save when a frame's jobs come in short bursts.
+        if (justWoke)
         {
             justWoke = false;
-            ++idleSpins;
             Thread::Sleep(0);
             continue;
         }
@@ -817,7 +812,6 @@ void JobScheduler::WorkerLoop()
             m_WorkerSemaphore.WaitForSignal();
             m_ActiveWorkerCount.fetch_add(1);
             justWoke = true;
-            idleSpins = 0;
         }
         else
         {
