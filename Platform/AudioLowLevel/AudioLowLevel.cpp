@@ -1882,13 +1882,17 @@ Result System::init(int maxChannels, uint32_t flags, void* extraDriverData)
 
 namespace
 {
-// How long each side of the hand-over spins before it sleeps: a frame's
-// blocks mix in well under this, and the next request of a busy caller
-// comes within it.
-const std::chrono::microseconds kLowLevelMixSpin(200);
+// How long each side of the hand-over spins before it sleeps. The caller
+// waits for blocks that mix in well under its spin. The mix thread looks for
+// the next request as long only while the caller keeps coming back within
+// that time (block after block); a caller that mixes once a frame comes
+// milliseconds later, and for it the mix thread looks briefly and sleeps
+// rather than burn its core for the whole spin every frame.
+const std::chrono::microseconds kLowLevelCallerSpin(200);
+const std::chrono::microseconds kLowLevelMixThreadShortSpin(20);
 
 template <class Ready>
-bool LowLevelSpinUntil(Ready ready)
+bool LowLevelSpinUntil(Ready ready, std::chrono::microseconds spin)
 {
 #if defined(DOROD_TSAN)
     // ThreadSanitizer holds a signal back until its thread next enters the
@@ -1896,7 +1900,7 @@ bool LowLevelSpinUntil(Ready ready)
     // signal: under it both sides go straight to the condition.
     return ready();
 #endif
-    const auto until = std::chrono::steady_clock::now() + kLowLevelMixSpin;
+    const auto until = std::chrono::steady_clock::now() + spin;
     for (unsigned int i = 0;; ++i)
     {
         if (ready())
@@ -1939,16 +1943,20 @@ void System::StopMixThread()
 void System::MixThreadLoop()
 {
     pthread_setname_np(pthread_self(), "AudioMixer");
+    std::chrono::microseconds spin = kLowLevelMixThreadShortSpin;
     for (;;)
     {
         auto asked = [this] { return m_MixStop.load(std::memory_order_acquire) || m_MixRequested.load(std::memory_order_acquire) > 0; };
-        if (!LowLevelSpinUntil(asked))
+        const auto idleSince = std::chrono::steady_clock::now();
+        if (!LowLevelSpinUntil(asked, spin))
         {
             std::unique_lock<std::mutex> lock(m_MixMutex);
             m_MixThreadSleeping = true;
             m_MixCondition.wait(lock, asked);
             m_MixThreadSleeping = false;
         }
+        spin = std::chrono::steady_clock::now() - idleSince < kLowLevelCallerSpin ? kLowLevelCallerSpin
+                                                                                   : kLowLevelMixThreadShortSpin;
         if (m_MixStop.load(std::memory_order_acquire))
             return;
         const uint64_t count = m_MixRequested.load(std::memory_order_acquire);
@@ -1978,7 +1986,7 @@ void System::MixOnMixThread(uint64_t count)
             m_MixCondition.notify_all();
     }
     auto mixed = [this] { return m_MixRequested.load(std::memory_order_acquire) == 0; };
-    if (LowLevelSpinUntil(mixed))
+    if (LowLevelSpinUntil(mixed, kLowLevelCallerSpin))
         return;
     std::unique_lock<std::mutex> lock(m_MixMutex);
     m_CallerSleeping = true;

@@ -39,8 +39,14 @@ struct RenderNodeQueuePrepareContext
     int32_t jobCount = 0;
     JobRange ranges[kMaxJobRanges];
     RenderNodePrepareJob jobs[kMaxJobRanges];
-    // In-place storage for the jobs' page buffers and deferred lists.
-    alignas(RenderNodePageBuffer) unsigned char pageStorage[kMaxJobRanges][sizeof(RenderNodePageBuffer)];
+    // In-place storage for the jobs' page buffers and deferred lists. A job
+    // writes its page buffer for every node, so each buffer has its own
+    // cache lines, as the job records have.
+    struct alignas(64) PageBufferSlot
+    {
+        alignas(RenderNodePageBuffer) unsigned char bytes[sizeof(RenderNodePageBuffer)];
+    };
+    PageBufferSlot pageStorage[kMaxJobRanges];
     alignas(dynamic_array<RenderNodeDeferredEntry>) unsigned char
         deferredStorage[kMaxJobRanges][sizeof(dynamic_array<RenderNodeDeferredEntry>)];
     JobGroupHandle jobGroup;
@@ -340,8 +346,8 @@ RenderNodeQueuePrepareContext* BeginPrepareRenderNodeQueue(RenderNodeQueue& queu
     if (total == 0)
         return nullptr;
 
-    void* memory = MemoryAllocate(sizeof(RenderNodeQueuePrepareContext), 16, kMemTempJobAlloc, kAllocateOptionNone,
-                                  __FILE__, __LINE__);
+    void* memory = MemoryAllocate(sizeof(RenderNodeQueuePrepareContext), alignof(RenderNodeQueuePrepareContext),
+                                  kMemTempJobAlloc, kAllocateOptionNone, __FILE__, __LINE__);
     RenderNodeQueuePrepareContext* context = new (memory) RenderNodeQueuePrepareContext();
     context->queue = &queue;
     context->flags = flags;
@@ -384,7 +390,7 @@ RenderNodeQueuePrepareContext* BeginPrepareRenderNodeQueue(RenderNodeQueue& queu
         RenderNodePrepareJob& job = context->jobs[i];
         job.nodes = nodes.data();
         job.outputIndex = queue.nodeCount + context->ranges[i].start;
-        job.pageBuffer = new (context->pageStorage[i]) RenderNodePageBuffer(queue.GetPages());
+        job.pageBuffer = new (context->pageStorage[i].bytes) RenderNodePageBuffer(queue.GetPages());
         job.deferred = new (context->deferredStorage[i]) dynamic_array<RenderNodeDeferredEntry>(kMemTempJobAlloc);
         job.context = context;
         // The job's first page.

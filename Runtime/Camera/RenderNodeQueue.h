@@ -134,8 +134,11 @@ struct RenderNodeDeferredEntry
 };
 
 // What every prepare function receives: its output slots and its current
-// run of visible entries.
-struct RenderNodePrepareJob
+// run of visible entries. Each record fills cache lines of its own: a job
+// advances its position and output index with every entry, and a neighbour
+// whose record shared a line with them would miss on its own fields each
+// time.
+struct alignas(64) RenderNodePrepareJob
 {
     BaseRendererNode* nodes = nullptr;
     int32_t outputIndex = 0;

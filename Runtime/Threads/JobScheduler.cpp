@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -18,10 +19,15 @@ namespace
 // The first job of a group taken off the pending queue also clears the
 // group's queued bit.
 constexpr uint32_t kFirstJobOfQueuedGroupDecrement = 0x80000001u;
-// How often an idle worker yields and looks again before it sleeps. (A
+// How often an idle worker yields and looks again before it sleeps, while
+// work comes in a stream: its last sleep ended within kShortWorkerSleep. (A
 // worker that spins on the queue heads instead takes their lines away from
 // the scheduling thread on every look: slower for every job handed over.)
-constexpr int kIdleSpinsBeforeSleep = 8;
+// After a longer sleep (a frame's jobs come in bursts with gaps between
+// them) it sleeps at once: the yields, a system call each on every worker a
+// group woke, would cost more than the wake-ups they save.
+constexpr int kIdleSpinsWhileBusy = 8;
+constexpr std::chrono::microseconds kShortWorkerSleep(20);
 // TryReleaseGroup: release whatever pending version the group holds.
 constexpr uint64_t kAnyPendingTag = ~uint64_t(0);
 
@@ -780,6 +786,7 @@ void JobScheduler::WorkerLoop()
     m_ActiveWorkerCount.fetch_add(1);
     bool justWoke = false;
     int idleSpins = 0;
+    int idleSpinLimit = 0;
     for (;;)
     {
         const int32_t quitState = m_QuitState.load();
@@ -802,9 +809,9 @@ void JobScheduler::WorkerLoop()
         }
         // A queue can read empty while a producer is between its two steps:
         // look again once more before sleeping on the wake-up just used. And
-        // work tends to come in bursts: a worker that just ran out looks a
+        // while work comes in a stream, a worker that just ran out looks a
         // little longer before it pays for a sleep and a wake-up.
-        if (justWoke || idleSpins < kIdleSpinsBeforeSleep)
+        if (justWoke || idleSpins < idleSpinLimit)
         {
             justWoke = false;
             ++idleSpins;
@@ -814,7 +821,10 @@ void JobScheduler::WorkerLoop()
         if (m_PendingJobCount.load() < m_ActiveWorkerCount.load())
         {
             m_ActiveWorkerCount.fetch_sub(1);
+            const auto asleep = std::chrono::steady_clock::now();
             m_WorkerSemaphore.WaitForSignal();
+            idleSpinLimit =
+                std::chrono::steady_clock::now() - asleep < kShortWorkerSleep ? kIdleSpinsWhileBusy : 0;
             m_ActiveWorkerCount.fetch_add(1);
             justWoke = true;
             idleSpins = 0;
