@@ -1884,7 +1884,7 @@ namespace
 {
 // How long each side of the hand-over spins before it sleeps. The caller
 // waits for blocks that mix in well under its spin. The mix thread looks for
-// the next request as long only while the caller keeps coming back within
+// the next request that long only while the caller keeps coming back within
 // that time (block after block); a caller that mixes once a frame comes
 // milliseconds later, and for it the mix thread looks briefly and sleeps
 // rather than burn its core for the whole spin every frame.
