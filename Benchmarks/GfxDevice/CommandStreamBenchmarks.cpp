@@ -9,7 +9,9 @@
 // 64 commands), with nothing of the engine's stream, writers or reader.
 // Counters: engine_ns and baseline_ns per command, ratio = engine / baseline;
 // required_ns, floor_ratio = required / baseline, over_required = engine /
-// required.
+// required. Each way's round is a function of its own (noinline), so that a
+// profile gives each its instructions and none is folded into the timing loop;
+// before timing, one round of each is checked to write the same bytes.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/GfxDevice/RequiredCommandRing.h"
 #include "Runtime/GfxDevice/threaded/CommandStream.h"
@@ -126,59 +128,85 @@ struct FlatBuffer
     }
 };
 
+// Runs one round of each way from the start of its storage and compares the
+// bytes: the three must write the same bytes, so that none is measured doing
+// less than the others. Skips the benchmark with an error when they differ.
+template <class EngineRound, class BaselineRound, class RequiredRound>
+bool WriteTheSameBytes(benchmark::State& state, RingWithReader& ring, FlatBuffer& flat,
+                       RequiredRingWithReader& required, size_t bytesPerRound, EngineRound& engineRound,
+                       BaselineRound& baselineRound, RequiredRound& requiredRound)
+{
+    engineRound();
+    baselineRound();
+    requiredRound();
+    const bool sameLength = ring.ring.GetWriteOffset() == bytesPerRound && flat.position == bytesPerRound;
+    if (!sameLength || std::memcmp(ring.ring.GetBuffer(), flat.bytes.data(), bytesPerRound) != 0 ||
+        std::memcmp(required.ring.Data(), flat.bytes.data(), bytesPerRound) != 0)
+    {
+        state.SkipWithError("the engine, the baseline and the required steps write different bytes");
+        return false;
+    }
+    return true;
+}
+
 // perCommand: each command through a CmdCommandWriter of its own, as the
-// device client writes them.
-void StateCommands(benchmark::State& state, bool perCommand)
+// device client writes them. A template argument, so that each row's round is
+// code of its own, as each device operation is: one row's writes do not
+// change how the compiler lays out the other's.
+template <bool perCommand>
+void StateCommands(benchmark::State& state)
 {
     RingWithReader ring;
     RequiredRingWithReader required;
     FlatBuffer flat;
-    BenchmarkRatio::RunWithRequired(
-        state, kCommandsPerRound,
-        [&] {
-            for (int i = 0; i < kCommandsPerRound; ++i)
-            {
-                const uint32_t id = i & 1 ? kGfxCmd_BeginFrame : kGfxCmd_DisableScissor;
-                if (perCommand)
-                    CmdCommandWriter(ring.ring).WriteId(id);
-                else
-                    ring.writer.WriteId(id);
-            }
-            ring.writer.Publish();
-        },
-        [&] {
-            for (int i = 0; i < kCommandsPerRound; ++i)
-            {
-                const uint32_t id = i & 1 ? kGfxCmd_BeginFrame : kGfxCmd_DisableScissor;
-                flat.Store(&id, 4);
-            }
-            benchmark::DoNotOptimize(flat.bytes.data());
-        },
-        [&] {
-            // A command a cursor, as each device call writes its own.
-            for (int i = 0; i < kCommandsPerRound; ++i)
-            {
-                const uint32_t id = i & 1 ? RequiredSteps::kRequiredBeginFrame : RequiredSteps::kRequiredDisableScissor;
-                RequiredSteps::RequiredRing::Writer out(required.ring);
-                RequiredSteps::StoreWord(out.Take(4, false), id);
-            }
-            required.ring.Publish();
-        });
+    auto engineRound = [&]() __attribute__((noinline)) {
+        for (int i = 0; i < kCommandsPerRound; ++i)
+        {
+            const uint32_t id = i & 1 ? kGfxCmd_BeginFrame : kGfxCmd_DisableScissor;
+            if constexpr (perCommand)
+                CmdCommandWriter(ring.ring).WriteId(id);
+            else
+                ring.writer.WriteId(id);
+        }
+        ring.writer.Publish();
+    };
+    auto baselineRound = [&]() __attribute__((noinline)) {
+        for (int i = 0; i < kCommandsPerRound; ++i)
+        {
+            const uint32_t id = i & 1 ? kGfxCmd_BeginFrame : kGfxCmd_DisableScissor;
+            flat.Store(&id, 4);
+        }
+        benchmark::DoNotOptimize(flat.bytes.data());
+    };
+    auto requiredRound = [&]() __attribute__((noinline)) {
+        // A command a cursor, as each device call writes its own.
+        for (int i = 0; i < kCommandsPerRound; ++i)
+        {
+            const uint32_t id = i & 1 ? RequiredSteps::kRequiredBeginFrame : RequiredSteps::kRequiredDisableScissor;
+            RequiredSteps::RequiredRing::Writer out(required.ring);
+            RequiredSteps::StoreWord(out.Take(4, false), id);
+        }
+        required.ring.Publish();
+    };
+    if (!WriteTheSameBytes(state, ring, flat, required, kCommandsPerRound * 4, engineRound, baselineRound,
+                           requiredRound))
+        return;
+    BenchmarkRatio::RunWithRequired(state, kCommandsPerRound, engineRound, baselineRound, requiredRound);
 }
 void BM_StateCommands(benchmark::State& state)
 {
-    StateCommands(state, false);
+    StateCommands<false>(state);
 }
 void BM_StateCommandsPerCommand(benchmark::State& state)
 {
-    StateCommands(state, true);
+    StateCommands<true>(state);
 }
 BENCHMARK(BM_StateCommands);
 BENCHMARK(BM_StateCommandsPerCommand);
 
-// perCommand: each command through a CmdCommandWriter of its own, as the
-// device client writes them.
-void MatrixAndDraw(benchmark::State& state, bool perCommand)
+// perCommand: as StateCommands.
+template <bool perCommand>
+void MatrixAndDraw(benchmark::State& state)
 {
     RingWithReader ring;
     RequiredRingWithReader required;
@@ -192,69 +220,75 @@ void MatrixAndDraw(benchmark::State& state, bool perCommand)
     draw.streamCount = 1;
     draw.declaration = &matrix;
     draw.streams = stream;
-    BenchmarkRatio::RunWithRequired(
-        state, kCommandsPerRound,
-        [&] {
-            for (int i = 0; i < kCommandsPerRound / 2; ++i)
+    auto engineRound = [&]() __attribute__((noinline)) {
+        for (int i = 0; i < kCommandsPerRound / 2; ++i)
+        {
+            if constexpr (perCommand)
             {
-                if (perCommand)
-                {
-                    CmdCommandWriter(ring.ring).Write(kGfxCmd_SetWorldMatrix, matrix);
-                    CmdCommandWriter(ring.ring).Write(kGfxCmd_DrawBuffersCached, draw);
-                }
-                else
-                {
-                    ring.writer.Write(kGfxCmd_SetWorldMatrix, matrix);
-                    ring.writer.Write(kGfxCmd_DrawBuffersCached, draw);
-                }
-                ring.writer.Publish();
+                CmdCommandWriter(ring.ring).Write(kGfxCmd_SetWorldMatrix, matrix);
+                CmdCommandWriter(ring.ring).Write(kGfxCmd_DrawBuffersCached, draw);
             }
-        },
-        [&] {
-            for (int i = 0; i < kCommandsPerRound / 2; ++i)
+            else
             {
-                const uint32_t ids[2] = {kGfxCmd_SetWorldMatrix, kGfxCmd_DrawBuffersCached};
-                flat.Store(&ids[0], 4);
-                flat.Store(matrix.matrix, 64);
-                flat.Store(&ids[1], 4);
-                uint8_t block[44] = {};
-                std::memcpy(block + 4, &draw.indexBuffer, 8);
-                std::memcpy(block + 12, &draw.streamCount, 4);
-                std::memcpy(block + 20, &draw.declaration, 8);
-                std::memcpy(block + 28, draw.args, 16);
-                flat.Store(block, sizeof(block));
-                flat.Store(stream, sizeof(stream));
+                ring.writer.Write(kGfxCmd_SetWorldMatrix, matrix);
+                ring.writer.Write(kGfxCmd_DrawBuffersCached, draw);
             }
-            benchmark::DoNotOptimize(flat.bytes.data());
-        },
-        [&] {
-            using namespace RequiredSteps;
-            for (int i = 0; i < kCommandsPerRound / 2; ++i)
+            ring.writer.Publish();
+        }
+    };
+    auto baselineRound = [&]() __attribute__((noinline)) {
+        for (int i = 0; i < kCommandsPerRound / 2; ++i)
+        {
+            const uint32_t ids[2] = {kGfxCmd_SetWorldMatrix, kGfxCmd_DrawBuffersCached};
+            flat.Store(&ids[0], 4);
+            flat.Store(matrix.matrix, 64);
+            flat.Store(&ids[1], 4);
+            // The draw's block as the ring holds it (its id ends on a
+            // multiple of 8, so no pad comes before it), the gap zero.
+            uint8_t block[40] = {};
+            std::memcpy(block, &draw.indexBuffer, 8);
+            std::memcpy(block + 8, &draw.streamCount, 4);
+            std::memcpy(block + 16, &draw.declaration, 8);
+            std::memcpy(block + 24, draw.args, 16);
+            flat.Store(block, sizeof(block));
+            flat.Store(stream, sizeof(stream));
+        }
+        benchmark::DoNotOptimize(flat.bytes.data());
+    };
+    auto requiredRound = [&]() __attribute__((noinline)) {
+        using namespace RequiredSteps;
+        for (int i = 0; i < kCommandsPerRound / 2; ++i)
+        {
             {
-                {
-                    RequiredRing::Writer out(required.ring);
-                    StoreWord(out.Take(4, false), kRequiredSetWorldMatrix);
-                    std::memcpy(out.Take(64, false), matrix.matrix, 64);
-                }
                 RequiredRing::Writer out(required.ring);
-                StoreWord(out.Take(4, false), kRequiredDrawBuffersCached);
-                uint8_t* block = out.Take(40, true);
-                StorePointer(block, draw.indexBuffer);
-                StoreWord(block + 8, uint32_t(draw.streamCount));
-                StorePointer(block + 16, draw.declaration);
-                std::memcpy(block + 24, draw.args, 16);
-                std::memcpy(out.Take(uint32_t(draw.streamCount) * 16, true), stream, sizeof(stream));
-                out.Publish();
+                StoreWord(out.Take(4, false), kRequiredSetWorldMatrix);
+                std::memcpy(out.Take(64, false), matrix.matrix, 64);
             }
-        });
+            RequiredRing::Writer out(required.ring);
+            StoreWord(out.Take(4, false), kRequiredDrawBuffersCached);
+            uint8_t* block = out.Take(40, true);
+            StorePointer(block, draw.indexBuffer);
+            StoreWord(block + 8, uint32_t(draw.streamCount));
+            StoreWord(block + 12, 0);
+            StorePointer(block + 16, draw.declaration);
+            std::memcpy(block + 24, draw.args, 16);
+            std::memcpy(out.Take(uint32_t(draw.streamCount) * 16, true), stream, sizeof(stream));
+            out.Publish();
+        }
+    };
+    // 4 + 64 bytes of matrix, 4 + 40 + 16 of draw.
+    if (!WriteTheSameBytes(state, ring, flat, required, kCommandsPerRound / 2 * 128, engineRound, baselineRound,
+                           requiredRound))
+        return;
+    BenchmarkRatio::RunWithRequired(state, kCommandsPerRound, engineRound, baselineRound, requiredRound);
 }
 void BM_MatrixAndDraw(benchmark::State& state)
 {
-    MatrixAndDraw(state, false);
+    MatrixAndDraw<false>(state);
 }
 void BM_MatrixAndDrawPerCommand(benchmark::State& state)
 {
-    MatrixAndDraw(state, true);
+    MatrixAndDraw<true>(state);
 }
 BENCHMARK(BM_MatrixAndDraw);
 BENCHMARK(BM_MatrixAndDrawPerCommand);

@@ -98,6 +98,8 @@ public:
         m_Writer.limit = size;
     }
     ~RequiredRing() { std::free(m_Buffer); }
+    // The storage, for a check of what has been written.
+    const uint8_t* Data() const { return m_Buffer; }
     RequiredRing(const RequiredRing&) = delete;
     RequiredRing& operator=(const RequiredRing&) = delete;
 
@@ -356,11 +358,13 @@ public:
         StoreWord(block + 12, uint32_t(rangeCount));
         StorePointer(block + 16, declaration);
         StoreWord(block + 24, 0);
+        StoreWord(block + 28, 0);
         uint8_t* records = out.Take(uint32_t(streamCount) * 16 + uint32_t(rangeCount) * 32, true);
         for (int i = 0; i < streamCount; ++i)
         {
             StorePointer(records + 16 * i, streams[i].buffer);
             StoreWord(records + 16 * i + 8, streams[i].stride);
+            StoreWord(records + 16 * i + 12, 0);
         }
         std::memcpy(records + 16 * streamCount, ranges, size_t(rangeCount) * 32);
         out.Publish();

@@ -546,8 +546,11 @@ struct GfxCmdDrawBuffersCached
         s.p8(declaration);
         if (!s.count(args[0], kGfxCmdMaxArray))
             return;
-        for (int i = 1; i < 4; ++i)
-            s.i32(args[i]);
+        // Three fields written out: as a loop they kept its counter and
+        // its test at every draw.
+        s.i32(args[1]);
+        s.i32(args[2]);
+        s.i32(args[3]);
         s.align8();
         s.run(streams, uint64_t(streamCount) * kGfxCmdVertexStreamSize);
         s.run(ranges, uint64_t(args[0]) * kGfxCmdDrawRangeSize);

@@ -40,8 +40,14 @@ struct CmdReaderResolver
     void (*displayListPatchCounts)(const void* list, uint32_t counts[5]);
 };
 
-// The field calls are forced inline: a payload's Transfer then compiles to
-// plain stores (or loads) of fixed sizes into the stream.
+// A writer that may live across many commands (a state record's creation,
+// the end of a buffer write, a recording). Write and WriteId put each command
+// through a CmdCommandWriter, which holds the cursor in registers for that
+// command; the field calls below are the stream's own path, one reservation
+// a field, which the one-command writer takes wherever it leaves its fast
+// path and whose bytes it must match. The field calls are forced inline: a
+// payload's Transfer then compiles to plain stores (or loads) of fixed sizes
+// into the stream.
 class CmdWriter
 {
 public:
@@ -53,19 +59,11 @@ public:
     bool ok() const { return m_Ok; }
     ThreadedStreamBuffer& stream() { return m_Stream; }
 
-    // The id, then the payload.
+    // The id, then the payload, as one command (see CmdCommandWriter). A
+    // writer that has failed writes nothing more.
     template <class Payload>
-    bool Write(uint32_t id, Payload& payload)
-    {
-        u32(id);
-        payload.Transfer(*this);
-        return m_Ok;
-    }
-    bool WriteId(uint32_t id)
-    {
-        u32(id);
-        return m_Ok;
-    }
+    bool Write(uint32_t id, Payload& payload);
+    bool WriteId(uint32_t id);
     // Makes everything written visible to the reader.
     void Publish() { m_Stream.PublishWrites(); }
 
@@ -184,10 +182,11 @@ private:
 // while it writes: nothing else knows where it stands, so a field's bytes
 // stored into the stream cannot change it, and each field is a check and a
 // store with no reload of the stream between fields. The bytes are exactly
-// CmdWriter's; whatever is not a plain field below the limit (a wrap, a wait
-// for room, a growth, a large run, a data block) hands the cursor back and
-// runs through a CmdWriter on the stream. Write once, then drop it; nothing
-// else may touch the stream's writer side before Write has returned.
+// those of CmdWriter's field calls; whatever is not a plain field below the
+// limit (a wrap, a wait for room, a growth, a large run, a data block) hands
+// the cursor back and runs through CmdWriter's field calls on the stream.
+// Write once, then drop it; nothing else may touch the stream's writer side
+// before Write has returned.
 class CmdCommandWriter
 {
 public:
@@ -280,9 +279,10 @@ public:
     __attribute__((always_inline)) void factor32(int32_t& v) { i32(v); }
     __attribute__((always_inline)) void a8Size(uint64_t& v) { a8(v); }
     __attribute__((always_inline)) void p8Size(uint64_t& v) { p8(v); }
+    // One unsigned test takes both ends (the maxima are constants >= 0).
     __attribute__((always_inline)) bool count(int32_t& n, int32_t maximum)
     {
-        if (n < 0 || n > maximum)
+        if (maximum < 0 || static_cast<uint32_t>(n) > static_cast<uint32_t>(maximum))
         {
             Fail("a count out of range");
             return false;
@@ -442,6 +442,23 @@ private:
     uint32_t m_Limit = 0;
     bool m_Ok = true;
 };
+
+// Flattened, so that the command's fields are inline here, whatever the
+// compiler makes of CmdCommandWriter::Write's other callers.
+template <class Payload>
+__attribute__((flatten)) inline bool CmdWriter::Write(uint32_t id, Payload& payload)
+{
+    if (m_Ok && !CmdCommandWriter(m_Stream).Write(id, payload))
+        m_Ok = false;
+    return m_Ok;
+}
+
+inline bool CmdWriter::WriteId(uint32_t id)
+{
+    if (m_Ok && !CmdCommandWriter(m_Stream).WriteId(id))
+        m_Ok = false;
+    return m_Ok;
+}
 
 class CmdReader
 {

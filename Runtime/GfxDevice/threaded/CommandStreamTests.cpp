@@ -199,6 +199,26 @@ std::vector<uint8_t> Expected(uint32_t id, uint64_t seed, uint64_t dataSize, boo
     return collector.bytes;
 }
 
+// CmdWriter's field calls on the stream's own cursor, one reservation a
+// field: the path the one-command writer (and CmdWriter::Write through it)
+// must match byte for byte.
+struct FieldWriter
+{
+    CmdWriter& writer;
+    template <class Payload>
+    bool Write(uint32_t id, Payload& payload)
+    {
+        writer.u32(id);
+        payload.Transfer(writer);
+        return writer.ok();
+    }
+    bool WriteId(uint32_t id)
+    {
+        writer.u32(id);
+        return writer.ok();
+    }
+};
+
 template <class Writer>
 void WriteFilled(Writer& writer, uint32_t id, uint64_t seed, uint64_t dataSize, bool byPointer)
 {
@@ -629,6 +649,13 @@ TEST(GfxDeviceCommandTest, CountOutOfRangeFailsTheWriterAndTheReader)
     CmdWriter writer(stream);
     EXPECT_FALSE(writer.Write(kGfxCmd_CreateComputeConstantBuffers, cmd));
     EXPECT_TRUE(log.Contains(LogType_Error, "a count out of range"));
+    // A failed writer writes nothing more and logs nothing more.
+    const uint32_t failedAt = stream.GetWriteOffset();
+    GfxCmdSetWorldMatrix matrix;
+    EXPECT_FALSE(writer.Write(kGfxCmd_SetWorldMatrix, matrix));
+    EXPECT_FALSE(writer.WriteId(kGfxCmd_BeginFrame));
+    EXPECT_EQ(stream.GetWriteOffset(), failedAt);
+    EXPECT_EQ(log.Count(), 1u);
 
     const uint32_t bytes[] = {10163, 17};
     TSB view(bytes, sizeof(bytes));
@@ -647,8 +674,8 @@ namespace
 // Writes every command of AllCommandIds for each data size from another
 // thread, each placed so that its id lands a few bytes before the ring's end,
 // and reads them back on this one.
-// With commandWriter, each command goes through a CmdCommandWriter of its
-// own, as the device client writes them.
+// Each command goes through CmdWriter's field calls, or with commandWriter
+// through a CmdCommandWriter of its own, as the device client writes them.
 void RingRoundTrip(uint32_t ringSize, const std::vector<uint64_t>& sizes, bool byPointer, bool commandWriter = false)
 {
     TSB ring(TSB::kModeThreaded, ringSize, kMemDefault);
@@ -675,7 +702,8 @@ void RingRoundTrip(uint32_t ringSize, const std::vector<uint64_t>& sizes, bool b
                 }
                 else
                 {
-                    WriteFilled(writer, id, seed++, size, byPointer);
+                    FieldWriter fields{writer};
+                    WriteFilled(fields, id, seed++, size, byPointer);
                 }
                 writer.Publish();
             }
@@ -725,8 +753,10 @@ TEST(GfxDeviceCommandTest, CommandWriterRoundTripsEveryCommandThroughTheRingAtIt
 }
 
 // The one-command writer keeps the cursor to itself: its bytes, and where the
-// stream's cursor ends, must be the plain writer's for every command, data
-// size and starting place (a cursor off the word grid included).
+// stream's cursor ends, must be those of the plain field calls for every
+// command, data size and starting place (a cursor off the word grid
+// included), whether each command has a writer of its own or one CmdWriter
+// writes them all.
 TEST(GfxDeviceCommandTest, CommandWriterWritesThePlainWritersBytes)
 {
     const std::vector<uint32_t> ids = AllCommandIds();
@@ -735,41 +765,58 @@ TEST(GfxDeviceCommandTest, CommandWriterWritesThePlainWritersBytes)
             for (bool byPointer : {false, true})
             {
                 TSB plain(TSB::kModeGrowable, 0, kMemDefault);
-                TSB one(TSB::kModeGrowable, 16, kMemDefault); // grows while written
+                TSB one(TSB::kModeGrowable, 16, kMemDefault);   // grows while written
+                TSB lived(TSB::kModeGrowable, 16, kMemDefault); // likewise
                 const uint8_t leadBytes[4] = {9, 9, 9, 9};
                 if (lead != 0)
                 {
                     plain.WriteData(leadBytes, lead, 1);
                     one.WriteData(leadBytes, lead, 1);
+                    lived.WriteData(leadBytes, lead, 1);
                 }
                 // The commands start at the next word: the lead's own gap is the
                 // stream's, not the writers'.
                 const uint32_t from = (lead + 3) & ~3u;
-                CmdWriter writer(plain);
+                CmdWriter plainWriter(plain);
+                FieldWriter fields{plainWriter};
+                CmdWriter livedWriter(lived);
                 uint64_t seed = 7;
                 for (uint32_t id : ids)
                 {
-                    // One payload for both: its runs point at the filler's storage.
+                    // One payload for all: its runs point at the filler's storage.
                     VisitGfxCommandPayload(id, [&](auto& payload) {
                         Filler filler{seed++, size, byPointer, false};
                         payload.Transfer(filler);
                         auto copy = payload;
-                        EXPECT_TRUE(writer.Write(id, payload)) << id;
+                        auto livedCopy = payload;
+                        EXPECT_TRUE(fields.Write(id, payload)) << id;
                         CmdCommandWriter command(one);
                         EXPECT_TRUE(command.Write(id, copy)) << id;
+                        EXPECT_TRUE(livedWriter.Write(id, livedCopy)) << id;
                     });
                     // The id alone, as the state commands go.
-                    EXPECT_TRUE(writer.WriteId(id));
+                    EXPECT_TRUE(fields.WriteId(id));
                     EXPECT_TRUE(CmdCommandWriter(one).WriteId(id));
-                    ASSERT_EQ(one.GetWriteOffset(), plain.GetWriteOffset()) << id << " size " << size;
-                    ASSERT_EQ(std::memcmp(one.GetBuffer() + from, plain.GetBuffer() + from, plain.GetWriteOffset() - from), 0)
-                        << id << " size " << size;
+                    EXPECT_TRUE(livedWriter.WriteId(id));
+                    for (const TSB* written : {&one, &lived})
+                    {
+                        ASSERT_EQ(written->GetWriteOffset(), plain.GetWriteOffset()) << id << " size " << size;
+                        ASSERT_EQ(std::memcmp(written->GetBuffer() + from, plain.GetBuffer() + from,
+                                              plain.GetWriteOffset() - from),
+                                  0)
+                            << id << " size " << size;
+                    }
                 }
                 plain.PublishWrites();
-                one.PublishWrites();
-                ASSERT_EQ(one.GetWrittenSize(), plain.GetWrittenSize());
-                EXPECT_EQ(std::memcmp(one.GetBuffer() + from, plain.GetBuffer() + from, plain.GetWrittenSize() - from), 0)
-                    << "lead " << lead << " size " << size << " by pointer " << byPointer;
+                for (TSB* written : {&one, &lived})
+                {
+                    written->PublishWrites();
+                    ASSERT_EQ(written->GetWrittenSize(), plain.GetWrittenSize());
+                    EXPECT_EQ(std::memcmp(written->GetBuffer() + from, plain.GetBuffer() + from,
+                                          plain.GetWrittenSize() - from),
+                              0)
+                        << "lead " << lead << " size " << size << " by pointer " << byPointer;
+                }
             }
 }
 
@@ -792,7 +839,8 @@ TEST(GfxDeviceCommandTest, CommandWriterWritesSmallRunsAsThePlainWriter)
         TSB plain(TSB::kModeGrowable, 0, kMemDefault);
         RunOnlyPayload payload{Pattern().data() + 3, size};
         RunOnlyPayload copy = payload;
-        ASSERT_TRUE(CmdWriter(plain).Write(kGfxCmd_BeginFrame, payload));
+        CmdWriter plainWriter(plain);
+        ASSERT_TRUE(FieldWriter{plainWriter}.Write(kGfxCmd_BeginFrame, payload));
         ASSERT_EQ(plain.GetWriteOffset(), 4 + size);
 
         // The command fills the ring's end exactly (nothing reads this ring).
@@ -808,19 +856,23 @@ TEST(GfxDeviceCommandTest, CommandWriterWritesSmallRunsAsThePlainWriter)
 // A failing field stops the command with one error, as the plain writer does.
 TEST(GfxDeviceCommandTest, CommandWriterFailsOnceWhereThePlainWriterFails)
 {
-    GfxCmdDrawBuffers draw;
-    draw.streamCount = kGfxCmdMaxArray + 1;
-    TSB stream(TSB::kModeGrowable, 0, kMemDefault);
+    // Past either end of the range.
+    for (int32_t count : {kGfxCmdMaxArray + 1, -1})
     {
-        LogCapture log;
-        CmdCommandWriter writer(stream);
-        EXPECT_FALSE(writer.Write(kGfxCmd_DrawBuffers, draw));
-        EXPECT_FALSE(writer.ok());
-        EXPECT_EQ(log.Count(), 1u);
-        EXPECT_TRUE(log.Contains(LogType_Error, "a count out of range"));
+        GfxCmdDrawBuffers draw;
+        draw.streamCount = count;
+        TSB stream(TSB::kModeGrowable, 0, kMemDefault);
+        {
+            LogCapture log;
+            CmdCommandWriter writer(stream);
+            EXPECT_FALSE(writer.Write(kGfxCmd_DrawBuffers, draw)) << count;
+            EXPECT_FALSE(writer.ok());
+            EXPECT_EQ(log.Count(), 1u);
+            EXPECT_TRUE(log.Contains(LogType_Error, "a count out of range"));
+        }
+        // The id, the pad and the index buffer went in before the bad count.
+        EXPECT_EQ(stream.GetWriteOffset(), 16u) << count;
     }
-    // The id, the pad and the index buffer went in before the bad count.
-    EXPECT_EQ(stream.GetWriteOffset(), 16u);
 
     // No room: a read-only view takes no field.
     const uint32_t memory[2] = {};
