@@ -96,9 +96,31 @@ float LeadingDecimal(const char* text, size_t length)
 // fits 32 bits is Int, a non-negative one Uint, wider ones Int64 or Uint64,
 // integers beyond 64 bits and all other numbers Double. Everything else
 // goes to the document unchanged.
+//
+// The parser validates the text's bytes but decodes an escaped low
+// surrogate with no high one before it ("\udc00") into the three bytes of
+// that code point, which are not UTF-8: a string or key holding them is
+// refused as an invalid surrogate pair, as the text's own bytes would be,
+// rather than read and later written out as a file that no longer reads.
 struct NumberConvertingHandler
 {
     JSONDocument& document;
+    bool loneSurrogate = false;
+
+    // The UTF-8 form of U+D800-U+DFFF: 0xED, then 0xA0-0xBF.
+    bool HoldsLoneSurrogate(const char* str, rapidjson::SizeType length)
+    {
+        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(str);
+        for (rapidjson::SizeType i = 0; i + 1 < length; ++i)
+        {
+            if (bytes[i] == 0xED && bytes[i + 1] >= 0xA0)
+            {
+                loneSurrogate = true;
+                return true;
+            }
+        }
+        return false;
+    }
 
     bool Null() { return document.Null(); }
     bool Bool(bool b) { return document.Bool(b); }
@@ -107,9 +129,15 @@ struct NumberConvertingHandler
     bool Int64(int64_t i) { return document.Int64(i); }
     bool Uint64(uint64_t u) { return document.Uint64(u); }
     bool Double(double d) { return document.Double(d); }
-    bool String(const char* str, rapidjson::SizeType length, bool copy) { return document.String(str, length, copy); }
+    bool String(const char* str, rapidjson::SizeType length, bool copy)
+    {
+        return !HoldsLoneSurrogate(str, length) && document.String(str, length, copy);
+    }
     bool StartObject() { return document.StartObject(); }
-    bool Key(const char* str, rapidjson::SizeType length, bool copy) { return document.Key(str, length, copy); }
+    bool Key(const char* str, rapidjson::SizeType length, bool copy)
+    {
+        return !HoldsLoneSurrogate(str, length) && document.Key(str, length, copy);
+    }
     bool EndObject(rapidjson::SizeType count) { return document.EndObject(count); }
     bool StartArray() { return document.StartArray(); }
     bool EndArray(rapidjson::SizeType count) { return document.EndArray(count); }
@@ -245,6 +273,8 @@ JSONObjectReader::JSONObjectReader(const char* text, size_t length, uint32_t fla
         NumberConvertingHandler handler{document};
         rapidjson::GenericInsituStringStream<rapidjson::UTF8<>> stream(m_TextCopy);
         result = parser.Parse<kParseFlags>(stream, handler);
+        if (handler.loneSurrogate)
+            result.Set(rapidjson::kParseErrorStringUnicodeSurrogateInvalid, result.Offset());
         return !result.IsError();
     };
     m_Document.Populate(generator);

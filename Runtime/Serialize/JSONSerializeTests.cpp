@@ -200,6 +200,10 @@ TEST(JSONObjectReader, RefusesWhatIsNotOneObject)
         {"{\"a\":\"\xff\xfe\"}", "JSON parse error: Invalid encoding in string."},
         {"{\"a\":\"\xc3\"}", "JSON parse error: Invalid encoding in string."},
         {"{\"a\":[1,2", "JSON parse error: Missing a comma or ']' after an array element."},
+        // Escaped surrogates other than a high one followed by a low one.
+        {"{\"a\":\"x\\udccc\"}", "JSON parse error: The surrogate pair in string is invalid."},
+        {"{\"\\udfff\":1}", "JSON parse error: The surrogate pair in string is invalid."},
+        {"{\"a\":\"\\ud800x\"}", "JSON parse error: The surrogate pair in string is invalid."},
     };
     for (const Case& c : cases)
     {
@@ -213,6 +217,17 @@ TEST(JSONObjectReader, RefusesWhatIsNotOneObject)
     JSONObjectReader* reader = JSONObjectReader::Create(padded, 2, error, 0);
     EXPECT_NE(reader, nullptr);
     JSONObjectReader::Destroy(reader);
+}
+
+TEST(JSONObjectReader, ReadsAnEscapedSurrogatePairAsOneCodePoint)
+{
+    Parsed parsed("{\"a\":\"\\ud83d\\ude00\",\"b\":\"\\u00e9\\uffff\"}");
+    ASSERT_NE(parsed.reader, nullptr) << parsed.error.c_str();
+    core::string a, b;
+    parsed.reader->Transfer(a, "a");
+    parsed.reader->Transfer(b, "b");
+    EXPECT_STREQ(a.c_str(), "\xf0\x9f\x98\x80");
+    EXPECT_STREQ(b.c_str(), "\xc3\xa9\xef\xbf\xbf");
 }
 
 TEST(JSONObjectReader, AcceptsNaNAndInfinities)
