@@ -108,6 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++assetNames[asset.name];
     for (const ScriptAssetDescription& asset : d.scriptAssets)
         ++assetNames[asset.name];
+    for (const AudioClipDescription& asset : d.audioClips)
+        ++assetNames[asset.name];
+    for (const AnimationClipAssetDescription& asset : d.animationClips)
+        ++assetNames[asset.name];
+    for (const AnimationClipAssetDescription& asset : d.animatorControllers)
+        ++assetNames[asset.name];
     for (const ResourceDescription& entry : d.resources)
     {
         DOROD_FUZZ_CHECK(!entry.path.empty());
