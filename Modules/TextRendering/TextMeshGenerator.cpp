@@ -1,6 +1,7 @@
 #include "Modules/TextRendering/TextMeshGenerator.h"
 
 #include "Modules/TextRendering/TextLayout.h"
+#include "Modules/TextRendering/TextMeshCacheTable.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Mesh.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
@@ -12,7 +13,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include <xxhash.h>
 
@@ -25,7 +25,7 @@ namespace
 // Entries by the hash of their text, font and settings apart from anchor and
 // alignment (which anchor 9 ignores); the lowest sequence number is the
 // entry made first.
-typedef std::unordered_multimap<uint64_t, TextMeshGenerator*> TextMeshCacheMap;
+typedef TextMeshCacheTable<TextMeshGenerator> TextMeshCacheMap;
 TextMeshCacheMap* s_TextMeshCache = nullptr;
 uint64_t s_TextMeshSequence = 0;
 // The built-in font, looked up once.
@@ -136,12 +136,12 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
     const InstanceID fontID = font->GetInstanceID();
     const uint64_t key = TextMeshKey(text, length, fontID, settings);
     TextMeshGenerator* found = nullptr;
-    // Entries of one key lie next to each other: walk from the first.
     TextMeshCacheMap& cache = TextMeshCache();
-    for (auto it = cache.find(key); it != cache.end() && it->first == key; ++it)
-        if (it->second->Matches(text, length, fontID, settings) &&
-            (found == nullptr || it->second->m_Sequence < found->m_Sequence))
-            found = it->second;
+    cache.ForEachWithKey(key, [&](TextMeshGenerator* candidate) {
+        if (candidate->Matches(text, length, fontID, settings) &&
+            (found == nullptr || candidate->m_Sequence < found->m_Sequence))
+            found = candidate;
+    });
     if (found != nullptr)
     {
         found->m_LastUsed = frame;
@@ -156,7 +156,7 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
     entry->Generate(*font);
     entry->m_LastUsed = frame;
     entry->m_Sequence = s_TextMeshSequence++;
-    cache.emplace(key, entry);
+    cache.Insert(key, entry);
     return entry;
 }
 
@@ -300,16 +300,12 @@ void TextMeshGenerator::PruneCache()
         return;
     const TimeManager* time = GetTimeManager();
     const int32_t frame = time != nullptr ? time->GetRenderFrameCount() : 0;
-    for (auto it = s_TextMeshCache->begin(); it != s_TextMeshCache->end();)
-    {
-        if (frame - it->second->m_LastUsed > kTextMeshPruneFrames)
-        {
-            delete it->second;
-            it = s_TextMeshCache->erase(it);
-        }
-        else
-            ++it;
-    }
+    s_TextMeshCache->RemoveIf([frame](TextMeshGenerator* entry) {
+        if (frame - entry->m_LastUsed <= kTextMeshPruneFrames)
+            return false;
+        delete entry;
+        return true;
+    });
 }
 
 void TextMeshGenerator::Flush()
@@ -318,15 +314,14 @@ void TextMeshGenerator::Flush()
         return;
     TextMeshCacheMap* cache = s_TextMeshCache;
     s_TextMeshCache = nullptr;
-    for (auto& entry : *cache)
-        delete entry.second;
+    cache->ForEach([](TextMeshGenerator* entry) { delete entry; });
     delete cache;
     s_TextMeshBuiltinFontLookedUp = false;
 }
 
 size_t TextMeshGenerator::GetCacheSize()
 {
-    return s_TextMeshCache != nullptr ? s_TextMeshCache->size() : 0;
+    return s_TextMeshCache != nullptr ? s_TextMeshCache->Size() : 0;
 }
 
 } // namespace TextRendering

@@ -353,7 +353,6 @@ TextRendering::TextMeshGenerator* GUIStyle::GetGenerator(GUIState& state, const 
 {
     if (imagePosition == kGUIImageOnly || content.text.empty() || current == nullptr)
         return nullptr;
-    const Rectf aligned = SnapGUIRectToPixels(contentRect);
     TextRendering::TextMeshSettings settings;
     settings.anchor = alignment;
     settings.alignment = 3;
@@ -366,8 +365,10 @@ TextRendering::TextMeshGenerator* GUIStyle::GetGenerator(GUIState& state, const 
     settings.lineSpacing = 1.0f;
     settings.pixelsPerUnit = state.GetPixelsPerPoint() * state.GetClipState().GetTopScale();
     settings.wrapWidth = 0.0f;
+    // Only a wrapped text reads the snapped rectangle.
     if (wordWrap != 0)
     {
+        const Rectf aligned = SnapGUIRectToPixels(contentRect);
         float wrap = aligned.width;
         if (imagePosition == kGUIImageLeft)
         {
