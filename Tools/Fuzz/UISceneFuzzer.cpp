@@ -346,7 +346,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         title->set_verticalOverflow(data[10] & 1);
         title->set_alignment(TextAnchor_v{static_cast<int32_t>(data[11] % 12)});
         std::vector<char16_t> chars((size - 12) / 2);
-        std::memcpy(chars.data(), data + 12, chars.size() * 2);
+        if (!chars.empty())
+            std::memcpy(chars.data(), data + 12, chars.size() * 2);
         title->set_text(vo::StringNewUTF16(chars.data(), static_cast<int32_t>(chars.size())));
     }
     (void)label->get_preferredWidth();
