@@ -49,10 +49,12 @@ public:
             }
         if (removed == 0)
             return;
-        // The emptied slots may have cut runs: place the rest again.
-        std::vector<Slot> old(m_Slots.size());
-        old.swap(m_Slots);
-        for (const Slot& slot : old)
+        // The emptied slots may have cut runs: place the rest again, into
+        // the array the last prune left (the cache prunes every frame, and
+        // a frame whose texts changed would otherwise allocate a table).
+        m_Spare.assign(m_Slots.size(), Slot());
+        m_Spare.swap(m_Slots);
+        for (const Slot& slot : m_Spare)
             if (slot.entry != nullptr)
                 Place(slot.key, slot.entry);
         m_Count -= removed;
@@ -94,6 +96,7 @@ private:
     }
 
     std::vector<Slot> m_Slots;
+    std::vector<Slot> m_Spare; // the slots before the last prune, for the next
     size_t m_Count = 0;
 };
 
