@@ -14,6 +14,7 @@
 #include <limits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace
@@ -110,10 +111,14 @@ struct NumberConvertingHandler
     // The UTF-8 form of U+D800-U+DFFF: 0xED, then 0xA0-0xBF.
     bool HoldsLoneSurrogate(const char* str, rapidjson::SizeType length)
     {
-        const unsigned char* bytes = reinterpret_cast<const unsigned char*>(str);
-        for (rapidjson::SizeType i = 0; i + 1 < length; ++i)
+        if (length < 3)
+            return false;
+        const char* end = str + length;
+        for (const char* at = str; (at = static_cast<const char*>(std::memchr(at, 0xED, size_t(end - at)))) != nullptr;)
         {
-            if (bytes[i] == 0xED && bytes[i + 1] >= 0xA0)
+            if (++at == end)
+                return false;
+            if (static_cast<unsigned char>(*at) >= 0xA0)
             {
                 loneSurrogate = true;
                 return true;

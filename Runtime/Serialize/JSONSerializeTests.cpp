@@ -221,13 +221,17 @@ TEST(JSONObjectReader, RefusesWhatIsNotOneObject)
 
 TEST(JSONObjectReader, ReadsAnEscapedSurrogatePairAsOneCodePoint)
 {
-    Parsed parsed("{\"a\":\"\\ud83d\\ude00\",\"b\":\"\\u00e9\\uffff\"}");
+    // c: U+D7FF, the last code point before the surrogates, escaped and then
+    // as its own bytes (0xED 0x9F 0xBF, the lead byte surrogates share).
+    Parsed parsed("{\"a\":\"\\ud83d\\ude00\",\"b\":\"\\u00e9\\uffff\",\"c\":\"\\ud7ff\xed\x9f\xbf\"}");
     ASSERT_NE(parsed.reader, nullptr) << parsed.error.c_str();
-    core::string a, b;
+    core::string a, b, c;
     parsed.reader->Transfer(a, "a");
     parsed.reader->Transfer(b, "b");
+    parsed.reader->Transfer(c, "c");
     EXPECT_STREQ(a.c_str(), "\xf0\x9f\x98\x80");
     EXPECT_STREQ(b.c_str(), "\xc3\xa9\xef\xbf\xbf");
+    EXPECT_STREQ(c.c_str(), "\xed\x9f\xbf\xed\x9f\xbf");
 }
 
 TEST(JSONObjectReader, AcceptsNaNAndInfinities)
