@@ -3,19 +3,19 @@
 //  - a synthetic shader of 256 variants: the stored platform table unpacked
 //    (LZ4) into the blob buffer and every GPU-program entry parsed;
 //  - the project's built-in shaders: each Shader object read by the streamed
-//    reader (its parsed form and tables, its blob unpacked) and every entry
-//    of its blob parsed.
+//    reader (its parsed form and tables, its blob unpacked) through blocks
+//    of the player's file block size, and every entry of its blob parsed.
 // Goal: ratio (engine / baseline) at most 2.
 //
-// The built-in shaders are also timed against the steps any load of them
-// must take (ShaderLoad_BuiltinShadersAgainstRequiredSteps): a direct reader
-// over the object's bytes, one bounds check a field and nothing of the
-// transfer machinery, that fills the same records as the streamed reader
-// (every vector of exactly its count, every string and name table, the tag
-// and property ids interned, the pass names and keyword sets restored),
-// unpacks the running platform's blob into a new buffer and parses every
-// entry. Before timing, what it fills is written back and checked against
-// the stored bytes, and its blob against the engine's.
+// The built-in shaders are also timed, in the same run, against the steps
+// any load of them must take (required_ns, floor_ratio, over_required): a
+// direct reader over the object's bytes, one bounds check a field and
+// nothing of the transfer machinery, that fills the same records as the
+// streamed reader (every vector of exactly its count, every string and name
+// table, the tag and property ids interned, the pass names and keyword sets
+// restored), unpacks the running platform's blob into a new buffer and
+// parses every entry. Before timing, what it fills is written back and
+// checked against the stored bytes, and its blob against the engine's.
 //
 // The 256-variant load also times, in the same run, the blocks its parsed
 // records hold on their own (allocation_ns): a new and a delete through the
@@ -28,7 +28,7 @@
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Files/Compression.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderLabRuntime.h"
@@ -72,12 +72,16 @@ struct ShaderLoadBenchData
 };
 ShaderLoadBenchData* s_ShaderLoad = nullptr;
 
+// The block size the player's serialized files are read in.
+constexpr size_t kPlayerReadBlockSize = 7168;
+
 // The built-in shaders as stored objects, with their tables for the
-// baseline.
+// baseline, and the object's bytes cut into the player's read blocks.
 struct BuiltinLoadBenchShader
 {
     dynamic_array<uint8_t> bytes{kMemTempAlloc};
     W::PlatformTables tables;
+    std::vector<uint8_t*> blocks;
 };
 std::vector<BuiltinLoadBenchShader>* s_BuiltinLoad = nullptr;
 
@@ -506,6 +510,9 @@ void PrepareShaderLoadBench()
         shader.bytes.assign(bytes.data(), bytes.data() + bytes.size());
         shader.tables = W::BuildPlatformTables(description);
     }
+    for (BuiltinLoadBenchShader& shader : *s_BuiltinLoad)
+        for (size_t at = 0; at < shader.bytes.size(); at += kPlayerReadBlockSize)
+            shader.blocks.push_back(shader.bytes.data() + at);
     BuiltinShaderParamNames::Initialize();
     InitializePropertyNameRegistry();
     std::vector<std::vector<uint8_t>> entries;
@@ -613,44 +620,30 @@ void ShaderLoad_256Variants(benchmark::State& state)
 }
 BENCHMARK(ShaderLoad_256Variants);
 
+// The streamed read of one stored object into shader, through blocks of
+// the size the player reads its files in (from memory: the file's reads are
+// no part of the load).
+void ReadStoredShader(Shader& shader, const BuiltinLoadBenchShader& stored)
+{
+    MemoryCacherReadBlocks source(stored.blocks.data(), stored.blocks.size(), kPlayerReadBlockSize,
+                                  stored.bytes.size());
+    StreamedBinaryReader reader(0, kMemDefault);
+    reader.GetCachedReader().InitRead(source, 0, stored.bytes.size());
+    shader.VirtualRedirectTransfer(reader);
+    reader.GetCachedReader().End();
+}
+
 // The engine's load of every stored built-in shader into one object: the
 // streamed read, then each entry of its blob parsed.
 void LoadEveryBuiltinShader(Shader& shader)
 {
     for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
     {
-        MemoryCacheReader source(const_cast<dynamic_array<uint8_t>&>(stored.bytes));
-        StreamedBinaryReader reader(0, kMemDefault);
-        reader.GetCachedReader().InitRead(source, 0, stored.bytes.size());
-        shader.VirtualRedirectTransfer(reader);
-        reader.GetCachedReader().End();
+        ReadStoredShader(shader, stored);
         ParseEveryEntry(shader.GetBlob());
     }
 }
 
-void ShaderLoad_BuiltinShaders(benchmark::State& state)
-{
-    Shader* shader = static_cast<Shader*>(
-        Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
-    IDecompressor* decompressor = CreateDecompressor(kCompressionLz4HC, kMemTempAlloc);
-    BenchmarkRatio::Run(
-        state, 1,
-        [&] { LoadEveryBuiltinShader(*shader); },
-        [&] {
-            for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
-            {
-                std::unique_ptr<uint8_t[]> raw(new uint8_t[stored.tables.decompressedLengths[0]]);
-                uint32_t sourceSize = stored.tables.compressedLengths[0];
-                uint32_t produced = stored.tables.decompressedLengths[0];
-                benchmark::DoNotOptimize(
-                    decompressor->Decompress(stored.tables.compressedBlob.data(), &sourceSize, raw.get(), &produced));
-                benchmark::DoNotOptimize(raw.get());
-            }
-        });
-    DestroyDecompressor(decompressor);
-    DestroySingleObject(shader);
-}
-BENCHMARK(ShaderLoad_BuiltinShaders);
 
 // One stored shader through the required steps into fresh records; false
 // when the reader refused the bytes.
@@ -678,11 +671,7 @@ bool RequiredStepsMatchTheEngine(Shader& shader, IDecompressor& decompressor)
         const std::vector<uint8_t> written = W::WriteShaderObject(name.c_str(), form, stored.tables);
         if (written.size() != stored.bytes.size() || !std::equal(written.begin(), written.end(), stored.bytes.begin()))
             return false;
-        MemoryCacheReader source(const_cast<dynamic_array<uint8_t>&>(stored.bytes));
-        StreamedBinaryReader engineReader(0, kMemDefault);
-        engineReader.GetCachedReader().InitRead(source, 0, stored.bytes.size());
-        shader.VirtualRedirectTransfer(engineReader);
-        engineReader.GetCachedReader().End();
+        ReadStoredShader(shader, stored);
         const dynamic_array<uint8_t>& engineBlob = shader.GetBlob();
         if (engineBlob.size() != blob.size() || !std::equal(blob.begin(), blob.end(), engineBlob.begin()))
             return false;
@@ -690,9 +679,11 @@ bool RequiredStepsMatchTheEngine(Shader& shader, IDecompressor& decompressor)
     return true;
 }
 
-// The engine's load of the built-in shaders, as above, against the required
-// steps: ratio is the engine's time over the least a load must spend.
-void ShaderLoad_BuiltinShadersAgainstRequiredSteps(benchmark::State& state)
+// The engine's load of the built-in shaders, as above, beside plain LZ4
+// decompression of their blobs (the baseline) and the required steps:
+// ratio = engine / baseline, floor_ratio = required / baseline and
+// over_required = engine / required.
+void ShaderLoad_BuiltinShaders(benchmark::State& state)
 {
     Shader* shader = static_cast<Shader*>(
         Object::Produce(TypeOf<Shader>(), TypeOf<Shader>(), 0, kMemBaseObject, kCreateObjectDefault));
@@ -704,9 +695,20 @@ void ShaderLoad_BuiltinShadersAgainstRequiredSteps(benchmark::State& state)
         DestroySingleObject(shader);
         return;
     }
-    BenchmarkRatio::Run(
+    BenchmarkRatio::RunWithRequired(
         state, 1,
         [&] { LoadEveryBuiltinShader(*shader); },
+        [&] {
+            for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
+            {
+                std::unique_ptr<uint8_t[]> raw(new uint8_t[stored.tables.decompressedLengths[0]]);
+                uint32_t sourceSize = stored.tables.compressedLengths[0];
+                uint32_t produced = stored.tables.decompressedLengths[0];
+                benchmark::DoNotOptimize(
+                    decompressor->Decompress(stored.tables.compressedBlob.data(), &sourceSize, raw.get(), &produced));
+                benchmark::DoNotOptimize(raw.get());
+            }
+        },
         [&] {
             for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
             {
@@ -720,7 +722,7 @@ void ShaderLoad_BuiltinShadersAgainstRequiredSteps(benchmark::State& state)
     DestroyDecompressor(decompressor);
     DestroySingleObject(shader);
 }
-BENCHMARK(ShaderLoad_BuiltinShadersAgainstRequiredSteps);
+BENCHMARK(ShaderLoad_BuiltinShaders);
 } // namespace
 
 int main(int argc, char** argv)
