@@ -77,16 +77,6 @@ public:
         return true;
     }
 
-    bool String(core::string& text)
-    {
-        const char* data;
-        uint32_t length;
-        if (!Text(data, length))
-            return false;
-        text.assign(data, length);
-        return true;
-    }
-
     // A string's bytes in place (not NUL-terminated), for copying once into
     // the record that keeps it.
     bool Text(const char*& data, uint32_t& length)
@@ -512,11 +502,15 @@ std::unique_ptr<ParsedShaderSubProgram> ParseShaderSubProgramBinary(const uint8_
     // bytes, so a hostile count ends at the entry's end, not in an
     // allocation of its size.
     ssp.m_KeywordSet.Reset();
+    // The names are interned straight from the entry's bytes.
     const uint32_t keywordCount = in.U32();
-    core::string keyword;
     for (uint32_t i = 0; i < keywordCount && !in.Failed(); ++i)
-        if (in.String(keyword))
-            ssp.m_KeywordSet.Enable(ShaderKeywordMap::Create(keyword.c_str()));
+    {
+        const char* keyword;
+        uint32_t keywordLength;
+        if (in.Text(keyword, keywordLength))
+            ssp.m_KeywordSet.Enable(ShaderKeywordMap::Create(keyword, keywordLength));
+    }
 
     // The code stays in the entry; the variant copies it.
     const uint8_t* code;

@@ -25,6 +25,18 @@ inline uint32_t HashShaderKeyword(const char* name, uint32_t& length)
     return hash;
 }
 
+// The same over at most size bytes: the name ends at its first NUL byte, as
+// its NUL-terminated text would.
+inline uint32_t HashShaderKeyword(const char* name, size_t size, uint32_t& length)
+{
+    uint32_t hash = 2166136261u;
+    size_t i = 0;
+    for (; i < size && name[i] != '\0'; ++i)
+        hash = (hash ^ uint8_t(name[i])) * 16777619u;
+    length = uint32_t(i);
+    return hash;
+}
+
 // The names in byte order (std::string's order, that of the limit message),
 // and beside them a fixed hash index by which a registered name is found with
 // one hash and, as a rule, one comparison: the path every material and pass
@@ -115,16 +127,16 @@ const char* const kBuiltinShaderKeywords[] = {
 static_assert(sizeof(kBuiltinShaderKeywords) / sizeof(kBuiltinShaderKeywords[0]) == 32);
 
 // Called with the read lock held and the registry full.
-void LogShaderKeywordLimit(ShaderKeywordRegistry& registry, const char* name)
+void LogShaderKeywordLimit(ShaderKeywordRegistry& registry, std::string_view name)
 {
     {
         std::lock_guard<std::mutex> guard(gShaderKeywordLimitMutex);
         if (gShaderKeywordLimitMessages.size() >= kMaxShaderKeywordLimitReports ||
-            !gShaderKeywordLimitMessages.insert(name).second)
+            !gShaderKeywordLimitMessages.insert(std::string(name)).second)
             return;
     }
     std::string message = "Maximum number (" + std::to_string(kMaxShaderKeywords) + ") of shader keywords exceeded, keyword " +
-                          name +
+                          std::string(name) +
                           " will be ignored.\nYou will have to delete some shaders or make them use less keywords.\n"
                           "Keywords used in project now:";
     for (const auto& entry : registry.indices)
@@ -152,13 +164,12 @@ size_t ShaderKeywordSet::Hash() const
     return size_t(h ^ (h >> 33));
 }
 
-int ShaderKeywordMap::Create(const char* name)
+namespace
 {
-    if (name == nullptr || name[0] == '\0')
-        return kInvalidShaderKeyword;
+// The index of a measured, non-empty name, registering it when new.
+int CreateShaderKeyword(const char* name, uint32_t length, uint32_t hash)
+{
     ShaderKeywordRegistry& registry = KeywordRegistry();
-    uint32_t length = 0;
-    const uint32_t hash = HashShaderKeyword(name, length);
     {
         ReadSpinLockScope read(registry.lock);
         const int found = registry.Find(name, length, hash);
@@ -166,7 +177,7 @@ int ShaderKeywordMap::Create(const char* name)
             return found;
         if (registry.names.size() >= size_t(kMaxShaderKeywords))
         {
-            LogShaderKeywordLimit(registry, name);
+            LogShaderKeywordLimit(registry, std::string_view(name, length));
             return kInvalidShaderKeyword;
         }
     }
@@ -185,9 +196,29 @@ int ShaderKeywordMap::Create(const char* name)
     if (full)
     {
         ReadSpinLockScope read(registry.lock);
-        LogShaderKeywordLimit(registry, name);
+        LogShaderKeywordLimit(registry, std::string_view(name, length));
     }
     return kInvalidShaderKeyword;
+}
+} // namespace
+
+int ShaderKeywordMap::Create(const char* name)
+{
+    if (name == nullptr || name[0] == '\0')
+        return kInvalidShaderKeyword;
+    uint32_t length = 0;
+    const uint32_t hash = HashShaderKeyword(name, length);
+    return CreateShaderKeyword(name, length, hash);
+}
+
+int ShaderKeywordMap::Create(const char* name, size_t size)
+{
+    if (name == nullptr || size == 0 || name[0] == '\0')
+        return kInvalidShaderKeyword;
+    // Lengths are kept in 32 bits, as every stored name's length is.
+    uint32_t length = 0;
+    const uint32_t hash = HashShaderKeyword(name, std::min<size_t>(size, UINT32_MAX), length);
+    return CreateShaderKeyword(name, length, hash);
 }
 
 const char* ShaderKeywordMap::GetName(int index)

@@ -73,6 +73,10 @@ namespace ShaderKeywordMap
 // registry logs the limit error once and returns kInvalidShaderKeyword. A null
 // or empty name is not a keyword and gives kInvalidShaderKeyword silently.
 int Create(const char* name);
+// The same for a name given as size bytes, not NUL-terminated (read in place
+// from stored data): the name ends at its first NUL byte, if any, exactly as
+// Create of its NUL-terminated copy would read it.
+int Create(const char* name, size_t size);
 // The registered name of an index, or "" when no name has it. The text lives
 // until Cleanup.
 const char* GetName(int index);

@@ -41,6 +41,26 @@ TEST_F(ShaderKeywordsTest, BuiltinKeywordsHoldFixedIndicesAndNewOnesFollow)
     EXPECT_EQ(ShaderKeywordMap::Create(""), kInvalidShaderKeyword);
 }
 
+TEST_F(ShaderKeywordsTest, NamesGivenWithTheirLengthReadOnlyTheirOwnBytes)
+{
+    // Names lying in place in stored data, followed by other bytes.
+    const char stored[] = "MY_KEYWORDFOG_EXP2XYZ";
+    EXPECT_EQ(ShaderKeywordMap::Create(stored + 10, 8), 18);
+    EXPECT_EQ(ShaderKeywordMap::Create(stored, 10), 32);
+    EXPECT_STREQ(ShaderKeywordMap::GetName(32), "MY_KEYWORD");
+    EXPECT_EQ(ShaderKeywordMap::Create("MY_KEYWORD"), 32);
+    // A prefix of a registered name is a name of its own.
+    EXPECT_EQ(ShaderKeywordMap::Create(stored, 2), 33);
+    EXPECT_STREQ(ShaderKeywordMap::GetName(33), "MY");
+    // A NUL byte ends the name, as it ends the NUL-terminated text.
+    const char withNul[] = {'S', 'P', 'O', 'T', '\0', 'X'};
+    EXPECT_EQ(ShaderKeywordMap::Create(withNul, sizeof(withNul)), 0);
+    EXPECT_EQ(ShaderKeywordMap::Create(stored, 0), kInvalidShaderKeyword);
+    EXPECT_EQ(ShaderKeywordMap::Create(withNul + 4, 2), kInvalidShaderKeyword);
+    EXPECT_EQ(ShaderKeywordMap::Create(nullptr, 4), kInvalidShaderKeyword);
+    EXPECT_EQ(ShaderKeywordMap::GetCount(), 34);
+}
+
 TEST_F(ShaderKeywordsTest, ParsingSkipsEmptyPiecesAndNamesComeBackInByteOrder)
 {
     ShaderKeywordSet set;
@@ -110,6 +130,13 @@ TEST_F(ShaderKeywordsTest, FullRegistryLogsOnceAndIgnoresTheKeyword)
     EXPECT_NE(message.find(" K1255 LIGHTMAP_ON"), std::string::npos);
     EXPECT_EQ(ShaderKeywordMap::Create("ANOTHER"), kInvalidShaderKeyword);
     EXPECT_EQ(capture.Count(), 2u);
+    // A name given with its length is named by its own bytes alone.
+    EXPECT_EQ(ShaderKeywordMap::Create("IN_PLACE_AND_MORE", 8), kInvalidShaderKeyword);
+    ASSERT_EQ(capture.Count(), 3u);
+    EXPECT_EQ(capture.Entries()[2].message.rfind("Maximum number (256) of shader keywords exceeded, keyword IN_PLACE will "
+                                                 "be ignored.",
+                                                 0),
+              0u);
     EXPECT_STREQ(ShaderKeywordMap::GetName(255), "K1255");
     // Data naming endless distinct keywords past the limit: the reports stop
     // at 1024 names, so the record of what was reported stays bounded.
