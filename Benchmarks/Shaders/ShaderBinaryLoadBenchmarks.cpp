@@ -17,13 +17,12 @@
 // parses every entry. Before timing, what it fills is written back and
 // checked against the stored bytes, and its blob against the engine's.
 //
-// The 256-variant load also times, in the same run, the blocks its parsed
-// records hold on their own (allocation_ns): a new and a delete through the
-// engine's operator new for each block of each record, of the record's sizes;
-// and the interning of every variant's keyword names (interning_ns), which
-// the parse must do to fill the keyword sets. It reports floor_ratio =
-// (baseline + those blocks + that interning) / baseline, the least a load
-// that decompresses and keeps the parsed records can cost.
+// The 256-variant load runs, in the same way, beside the steps any such
+// load must take: the blob unpacked into a new buffer and every entry read
+// by a direct reader, one bounds check a field, into the record the engine's
+// parse fills (keywords interned, bindings, every value and resource with
+// its name, the fresh record's reserved lists), checked before timing
+// against the engine's record of every entry.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
@@ -49,7 +48,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <bit>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -96,6 +95,219 @@ void ParseEveryEntry(const dynamic_array<uint8_t>& blob)
             benchmark::DoNotOptimize(ParseShaderSubProgramBinary(start, end));
     }
 }
+
+// The steps any parse of a GPU-program entry takes, read straight off its
+// bytes with one bounds check a field: the record the engine's parse fills
+// (keyword bits interned, bindings as bound, every value and resource record
+// with its name copied once, the values that cannot lie where they are
+// declared left out, the fresh record's 8, 4 and 4 reserved parameters and
+// the other lists of their counts), or null when a read runs past the entry.
+class RequiredStepsEntryReader
+{
+public:
+    RequiredStepsEntryReader(const uint8_t* start, const uint8_t* end) : m_At(start), m_End(end), m_Size(end - start) {}
+
+    std::unique_ptr<ParsedShaderSubProgram> Read()
+    {
+        if (Word() != kBlobSubProgramMagic || !m_Ok)
+            return nullptr;
+        std::unique_ptr<ParsedShaderSubProgram> parsed(new ParsedShaderSubProgram);
+        ShaderBinary::SerializedSubProgram& ssp = parsed->program;
+        ssp.m_VectorParams.reserve(8);
+        ssp.m_MatrixParams.reserve(4);
+        ssp.m_TextureParams.reserve(4);
+        ssp.m_GpuProgramType = int32_t(Word());
+        Take(16);
+        const uint32_t keywordCount = Word();
+        for (uint32_t i = 0; i < keywordCount && m_Ok; ++i)
+        {
+            const char* keyword;
+            uint32_t length;
+            if (Text(keyword, length))
+                ssp.m_KeywordSet.Enable(ShaderKeywordMap::Create(keyword, length));
+        }
+        const char* code;
+        uint32_t codeLength;
+        if (Text(code, codeLength) && codeLength != 0)
+            parsed->code = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(code), codeLength);
+
+        const uint32_t extraSourceMask = Word();
+        const uint32_t bindingCount = Word();
+        ssp.m_Channels.m_Channels.reserve(std::min<size_t>(bindingCount, Left() / 8));
+        for (uint32_t i = 0; i < bindingCount && m_Ok; ++i)
+        {
+            const uint8_t* pair = Take(8);
+            if (!m_Ok)
+                break;
+            Bind(ssp.m_Channels, int32_t(Load(pair)), int32_t(Load(pair + 4)));
+        }
+        ssp.m_Channels.m_SourceMap |= int32_t(extraSourceMask);
+
+        const uint32_t groupCount = Word();
+        if (groupCount > 1)
+            ssp.m_ConstantBuffers.reserve(std::min<size_t>(groupCount - 1, Left() / 12));
+        for (uint32_t group = 0; group < groupCount && m_Ok; ++group)
+        {
+            const char* bufferName;
+            uint32_t bufferNameLength;
+            Text(bufferName, bufferNameLength);
+            const int32_t size = int32_t(Word());
+            const uint32_t parameterCount = Word();
+            if (group >= 1 && m_Ok)
+            {
+                SerializedConstantBuffer& buffer = ssp.m_ConstantBuffers.emplace_back();
+                buffer.m_Name.assign(bufferName, bufferNameLength);
+                buffer.m_Size = size;
+                buffer.m_VectorParams.reserve(std::min<size_t>(parameterCount, Left() / 28));
+            }
+            for (uint32_t i = 0; i < parameterCount && m_Ok; ++i)
+            {
+                const char* name;
+                uint32_t nameLength;
+                Text(name, nameLength);
+                const uint8_t* words = Take(24);
+                if (!m_Ok)
+                    break;
+                const int32_t type = int32_t(Load(words));
+                const int32_t rows = int32_t(Load(words + 4));
+                const int32_t columns = int32_t(Load(words + 8));
+                const bool isMatrix = Load(words + 12) != 0;
+                const int32_t arraySize = int32_t(Load(words + 16));
+                const int32_t index = int32_t(Load(words + 20));
+                if (!ValueFits(group, index, LeastBytes(arraySize, isMatrix ? rows : 1, columns, type), size))
+                    continue;
+                std::vector<SerializedConstantBuffer>& buffers = ssp.m_ConstantBuffers;
+                if (isMatrix)
+                {
+                    MatrixParameter& p =
+                        (buffers.empty() ? ssp.m_MatrixParams : buffers.back().m_MatrixParams).emplace_back();
+                    p.m_Name.assign(name, nameLength);
+                    p.m_Index = index;
+                    p.m_ArraySize = arraySize;
+                    p.m_Type = type;
+                    p.m_RowCount = int8_t(rows);
+                }
+                else
+                {
+                    VectorParameter& p =
+                        (buffers.empty() ? ssp.m_VectorParams : buffers.back().m_VectorParams).emplace_back();
+                    p.m_Name.assign(name, nameLength);
+                    p.m_Index = index;
+                    p.m_ArraySize = arraySize;
+                    p.m_Type = type;
+                    p.m_Dim = int8_t(columns);
+                }
+            }
+        }
+
+        const uint32_t resourceCount = Word();
+        for (uint32_t i = 0; i < resourceCount && m_Ok; ++i)
+        {
+            const char* name;
+            uint32_t nameLength;
+            Text(name, nameLength);
+            const uint8_t* words = Take(12);
+            if (!m_Ok)
+                break;
+            const uint32_t kind = Load(words);
+            const int32_t index = int32_t(Load(words + 4));
+            const uint32_t extra = Load(words + 8);
+            if (kind == kShaderBlobResourceTexture)
+            {
+                TextureParameter& p = ssp.m_TextureParams.emplace_back();
+                p.m_Name.assign(name, nameLength);
+                p.m_Index = index;
+                p.m_SamplerIndex = (extra >> 8) == kShaderBlobNoSampler ? -1 : int32_t(extra >> 8);
+                p.m_Dim = int8_t(extra & 0xFFu);
+            }
+            else if (kind == kShaderBlobResourceConstantBuffer || kind == kShaderBlobResourceBuffer)
+            {
+                BufferBinding& b = (kind == kShaderBlobResourceBuffer ? ssp.m_BufferParams : ssp.m_ConstantBufferBindings)
+                                       .emplace_back();
+                b.m_Name.assign(name, nameLength);
+                b.m_Index = index;
+            }
+            else if (kind == kShaderBlobResourceUAV)
+            {
+                UAVParameter& p = ssp.m_UAVParams.emplace_back();
+                p.m_Name.assign(name, nameLength);
+                p.m_Index = index;
+                p.m_OriginalIndex = int32_t(extra);
+            }
+            else if (kind == kShaderBlobResourceSampler)
+                ssp.m_Samplers.push_back(SamplerParameter{extra, index});
+        }
+        if (!m_Ok)
+            return nullptr;
+        return parsed;
+    }
+
+private:
+    static uint32_t Load(const uint8_t* p)
+    {
+        uint32_t value;
+        std::memcpy(&value, p, 4);
+        return value;
+    }
+    size_t Left() const { return size_t(m_End - m_At); }
+    const uint8_t* Take(size_t count)
+    {
+        if (!m_Ok || Left() < count)
+        {
+            m_Ok = false;
+            return kZeros;
+        }
+        const uint8_t* at = m_At;
+        m_At += count;
+        return at;
+    }
+    uint32_t Word() { return Load(Take(4)); }
+    bool Text(const char*& data, uint32_t& length)
+    {
+        length = Word();
+        const uint8_t* bytes = Take((size_t(length) + 3) & ~size_t(3));
+        data = reinterpret_cast<const char*>(bytes);
+        if (!m_Ok)
+            length = 0;
+        return m_Ok;
+    }
+    static void Bind(ParserBindChannels& channels, int32_t source, int32_t target)
+    {
+        if (target != -1)
+        {
+            auto same = std::find_if(channels.m_Channels.begin(), channels.m_Channels.end(),
+                                     [target](const ShaderBindChannel& c) { return c.target == target; });
+            if (same != channels.m_Channels.end())
+                same->source = source;
+            else
+                channels.m_Channels.push_back(ShaderBindChannel{source, target});
+        }
+        channels.m_SourceMap |= int32_t(1u << (uint32_t(source) & 31u));
+    }
+    // The fewest bytes a value's elements take (32-bit components 4 bytes,
+    // any other 1), and whether that lies inside its buffer (the size
+    // rounded up to 16), or for a loose value inside the entry.
+    static uint64_t LeastBytes(int32_t arraySize, int32_t rows, int32_t columns, int32_t type)
+    {
+        const uint64_t count = arraySize > 0 ? uint64_t(arraySize) : 1u;
+        const uint64_t components = uint64_t(std::clamp(rows, 1, 4)) * uint64_t(std::clamp(columns, 1, 4));
+        const bool wide = type == kShaderParamFloat || type == kShaderParamInt || type == kShaderParamUInt;
+        return count * components * (wide ? 4u : 1u);
+    }
+    bool ValueFits(uint32_t group, int32_t index, uint64_t bytes, int32_t bufferSize) const
+    {
+        if (group == 0)
+            return bytes <= m_Size;
+        const uint64_t size = (uint64_t(std::max(bufferSize, 0)) + 15u) & ~uint64_t(15);
+        return index >= 0 && uint64_t(index) + bytes <= size;
+    }
+
+    static constexpr uint8_t kZeros[32] = {};
+    const uint8_t* m_At;
+    const uint8_t* m_End;
+    const uint64_t m_Size;
+    bool m_Ok = true;
+};
 
 // The steps any load of a stored Shader object takes, read straight off its
 // bytes (see the header comment). A failed bound stops the reading: ok turns
@@ -530,43 +742,130 @@ void PrepareShaderLoadBench()
                                         tables.compressedBlob.data() + tables.compressedBlob.size());
 }
 
-// The blocks one parsed record of BenchmarkVariantEntry holds: the record,
-// its loose vector, matrix and texture lists (as reserved), its bind
-// channels, its constant-buffer list and the buffer's vector list, and the
-// one name longer than a string holds in place.
-const size_t kVariantRecordBlocks[] = {
-    sizeof(ParsedShaderSubProgram),
-    8 * sizeof(VectorParameter),
-    4 * sizeof(MatrixParameter),
-    4 * sizeof(TextureParameter),
-    3 * sizeof(ShaderBindChannel),
-    sizeof(SerializedConstantBuffer),
-    2 * sizeof(VectorParameter),
-    sizeof("hlslcc_mtx4x4dorod_ObjectToWorld"),
-};
-
-// A new and a delete of each block of count records, in the order a parse
-// makes and frees them.
-void AllocateVariantRecordBlocks(uint32_t count)
+// The 256-variant blob by the required steps: unpacked into a new buffer of
+// its size, then every entry of its table (bounds-checked) read by the
+// direct reader into a record that is then freed, as the engine's are.
+void LoadVariantsByRequiredSteps(const ShaderLoadBenchData& d, IDecompressor& decompressor)
 {
-    void* blocks[std::size(kVariantRecordBlocks)];
+    const uint32_t size = d.decompressedLengths[0];
+    std::unique_ptr<uint8_t[]> blob(new uint8_t[size]);
+    uint32_t sourceSize = d.compressedLengths[0];
+    uint32_t produced = size;
+    if (!decompressor.Decompress(d.compressedBlob.data() + d.offsets[0], &sourceSize, blob.get(), &produced) ||
+        produced != size || size < 4)
+        return;
+    uint32_t count;
+    std::memcpy(&count, blob.get(), 4);
+    if (4 + uint64_t(count) * 8 > size)
+        return;
     for (uint32_t i = 0; i < count; ++i)
     {
-        for (size_t b = 0; b < std::size(kVariantRecordBlocks); ++b)
-        {
-            blocks[b] = ::operator new(kVariantRecordBlocks[b]);
-            benchmark::DoNotOptimize(blocks[b]);
-        }
-        for (size_t b = std::size(kVariantRecordBlocks); b-- > 0;)
-            ::operator delete(blocks[b]);
+        uint32_t offset, length;
+        std::memcpy(&offset, blob.get() + 4 + 8 * size_t(i), 4);
+        std::memcpy(&length, blob.get() + 8 + 8 * size_t(i), 4);
+        if (uint64_t(offset) + length <= size)
+            benchmark::DoNotOptimize(RequiredStepsEntryReader(blob.get() + offset, blob.get() + offset + length).Read());
     }
 }
 
+// Whether two parsed records hold the same: every field a parse fills, the
+// names included, and the same code bytes.
+bool SameParsedRecord(const ParsedShaderSubProgram& a, const ParsedShaderSubProgram& b)
+{
+    const ShaderBinary::SerializedSubProgram& x = a.program;
+    const ShaderBinary::SerializedSubProgram& y = b.program;
+    auto same = [](const auto& left, const auto& right, auto equal) {
+        return left.size() == right.size() && std::equal(left.begin(), left.end(), right.begin(), equal);
+    };
+    auto vectors = [](const VectorParameter& p, const VectorParameter& q) {
+        return p.m_Name == q.m_Name && p.m_NameIndex == q.m_NameIndex && p.m_Index == q.m_Index &&
+               p.m_ArraySize == q.m_ArraySize && p.m_Type == q.m_Type && p.m_Dim == q.m_Dim;
+    };
+    auto matrices = [](const MatrixParameter& p, const MatrixParameter& q) {
+        return p.m_Name == q.m_Name && p.m_NameIndex == q.m_NameIndex && p.m_Index == q.m_Index &&
+               p.m_ArraySize == q.m_ArraySize && p.m_Type == q.m_Type && p.m_RowCount == q.m_RowCount;
+    };
+    auto bindings = [](const BufferBinding& p, const BufferBinding& q) {
+        return p.m_Name == q.m_Name && p.m_NameIndex == q.m_NameIndex && p.m_Index == q.m_Index;
+    };
+    return x.m_BlobIndex == y.m_BlobIndex && x.m_KeywordSet == y.m_KeywordSet && x.m_KeywordIndices == y.m_KeywordIndices &&
+           x.m_ShaderHardwareTier == y.m_ShaderHardwareTier && x.m_GpuProgramType == y.m_GpuProgramType &&
+           x.m_ShaderRequirements == y.m_ShaderRequirements && x.m_Channels.m_SourceMap == y.m_Channels.m_SourceMap &&
+           same(x.m_Channels.m_Channels, y.m_Channels.m_Channels,
+                [](const ShaderBindChannel& p, const ShaderBindChannel& q) {
+                    return p.source == q.source && p.target == q.target;
+                }) &&
+           same(x.m_VectorParams, y.m_VectorParams, vectors) && same(x.m_MatrixParams, y.m_MatrixParams, matrices) &&
+           same(x.m_TextureParams, y.m_TextureParams,
+                [](const TextureParameter& p, const TextureParameter& q) {
+                    return p.m_Name == q.m_Name && p.m_NameIndex == q.m_NameIndex && p.m_Index == q.m_Index &&
+                           p.m_SamplerIndex == q.m_SamplerIndex && p.m_Dim == q.m_Dim;
+                }) &&
+           same(x.m_BufferParams, y.m_BufferParams, bindings) &&
+           same(x.m_ConstantBufferBindings, y.m_ConstantBufferBindings, bindings) &&
+           same(x.m_ConstantBuffers, y.m_ConstantBuffers,
+                [&](const SerializedConstantBuffer& p, const SerializedConstantBuffer& q) {
+                    return p.m_Name == q.m_Name && p.m_NameIndex == q.m_NameIndex && p.m_Size == q.m_Size &&
+                           same(p.m_VectorParams, q.m_VectorParams, vectors) &&
+                           same(p.m_MatrixParams, q.m_MatrixParams, matrices);
+                }) &&
+           same(x.m_UAVParams, y.m_UAVParams,
+                [](const UAVParameter& p, const UAVParameter& q) {
+                    return p.m_Name == q.m_Name && p.m_NameIndex == q.m_NameIndex && p.m_Index == q.m_Index &&
+                           p.m_OriginalIndex == q.m_OriginalIndex;
+                }) &&
+           same(x.m_Samplers, y.m_Samplers,
+                [](const SamplerParameter& p, const SamplerParameter& q) {
+                    return p.sampler == q.sampler && p.bindPoint == q.bindPoint;
+                }) &&
+           a.code.size() == b.code.size() && std::equal(a.code.begin(), a.code.end(), b.code.begin());
+}
+
+// Whether the direct reader fills, for every entry of the 256-variant blob,
+// the record the engine's parse fills, and the engine's unpack gives the
+// blob it reads.
+bool RequiredEntryStepsMatchTheEngine(const ShaderLoadBenchData& d, IDecompressor& decompressor)
+{
+    dynamic_array<uint8_t> blob(kMemShader);
+    UnpackShaderPlatformBlob(d.platforms, d.offsets, d.compressedLengths, d.decompressedLengths, d.compressedBlob,
+                             blob, "Bench/Shader");
+    std::unique_ptr<uint8_t[]> raw(new uint8_t[d.decompressedLengths[0]]);
+    uint32_t sourceSize = d.compressedLengths[0];
+    uint32_t produced = d.decompressedLengths[0];
+    if (!decompressor.Decompress(d.compressedBlob.data() + d.offsets[0], &sourceSize, raw.get(), &produced) ||
+        produced != blob.size() || !std::equal(blob.begin(), blob.end(), raw.get()))
+        return false;
+    const uint32_t count = GetShaderBlobEntryCount(blob.data(), blob.size());
+    if (count != uint32_t(kShaderLoadVariants))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const uint8_t* start;
+        const uint8_t* end;
+        if (!FindShaderBlobEntry(blob.data(), blob.size(), i, start, end))
+            return false;
+        const std::unique_ptr<ParsedShaderSubProgram> engine = ParseShaderSubProgramBinary(start, end);
+        const std::unique_ptr<ParsedShaderSubProgram> required = RequiredStepsEntryReader(start, end).Read();
+        if (!engine || !required || !SameParsedRecord(*engine, *required) ||
+            engine->program.m_KeywordSet.Count() != std::popcount(i))
+            return false;
+    }
+    return true;
+}
+
+// The engine's unpack and parse of the 256-variant blob beside plain LZ4
+// decompression (the baseline) and the required steps, in one run.
 void ShaderLoad_256Variants(benchmark::State& state)
 {
     const ShaderLoadBenchData& d = *s_ShaderLoad;
     IDecompressor* decompressor = CreateDecompressor(kCompressionLz4HC, kMemTempAlloc);
-    BenchmarkRatio::Run(
+    if (!RequiredEntryStepsMatchTheEngine(d, *decompressor))
+    {
+        state.SkipWithError("the required steps do not fill what the engine's parse fills");
+        DestroyDecompressor(decompressor);
+        return;
+    }
+    BenchmarkRatio::RunWithRequired(
         state, 1,
         [&] {
             dynamic_array<uint8_t> blob(kMemShader);
@@ -589,34 +888,10 @@ void ShaderLoad_256Variants(benchmark::State& state)
             benchmark::DoNotOptimize(
                 decompressor->Decompress(d.compressedBlob.data(), &sourceSize, raw.get(), &produced));
             benchmark::DoNotOptimize(raw.get());
-        });
+        },
+        [&] { LoadVariantsByRequiredSteps(d, *decompressor); });
     DestroyDecompressor(decompressor);
     state.counters["blob_bytes"] = double(d.decompressedLengths[0]);
-
-    // The records' blocks alone, timed over as many loads as the ratio ran.
-    const int64_t loads = std::max<int64_t>(1, int64_t(state.iterations()));
-    const auto start = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < loads; ++i)
-        AllocateVariantRecordBlocks(uint32_t(kShaderLoadVariants));
-    const double allocationNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / double(loads);
-    // The keyword names of variant v are those of its set bits, as the
-    // entries were written.
-    static const char* const kVariantKeywordNames[8] = {"BENCH_A", "BENCH_B", "BENCH_C", "BENCH_D",
-                                                        "BENCH_E", "BENCH_F", "BENCH_G", "BENCH_H"};
-    const auto internStart = std::chrono::steady_clock::now();
-    for (int64_t i = 0; i < loads; ++i)
-        for (int v = 0; v < kShaderLoadVariants; ++v)
-            for (int bit = 0; bit < 8; ++bit)
-                if (v & (1 << bit))
-                    benchmark::DoNotOptimize(ShaderKeywordMap::Create(kVariantKeywordNames[bit]));
-    const double interningNs =
-        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - internStart).count() /
-        double(loads);
-    const double baselineNs = state.counters["baseline_ns"];
-    state.counters["allocation_ns"] = allocationNs;
-    state.counters["interning_ns"] = interningNs;
-    state.counters["floor_ratio"] = baselineNs > 0 ? (baselineNs + allocationNs + interningNs) / baselineNs : 0;
 }
 BENCHMARK(ShaderLoad_256Variants);
 
