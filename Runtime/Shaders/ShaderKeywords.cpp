@@ -98,7 +98,7 @@ struct ShaderKeywordRegistry
     }
 };
 
-ShaderKeywordRegistry& KeywordRegistry()
+[[gnu::always_inline]] inline ShaderKeywordRegistry& KeywordRegistry()
 {
     static ShaderKeywordRegistry registry;
     return registry;
@@ -166,8 +166,9 @@ size_t ShaderKeywordSet::Hash() const
 
 namespace
 {
-// The index of a measured, non-empty name, registering it when new.
-int CreateShaderKeyword(const char* name, uint32_t length, uint32_t hash)
+// The index of a measured, non-empty name that the registry may lack:
+// registered when new, unless the registry is full.
+[[gnu::noinline]] int RegisterShaderKeyword(const char* name, uint32_t length, uint32_t hash)
 {
     ShaderKeywordRegistry& registry = KeywordRegistry();
     {
@@ -199,6 +200,20 @@ int CreateShaderKeyword(const char* name, uint32_t length, uint32_t hash)
         LogShaderKeywordLimit(registry, std::string_view(name, length));
     }
     return kInvalidShaderKeyword;
+}
+
+// The index of a measured, non-empty name: a registered one (the path of
+// nearly every call) is found under the read lock alone.
+inline int CreateShaderKeyword(const char* name, uint32_t length, uint32_t hash)
+{
+    ShaderKeywordRegistry& registry = KeywordRegistry();
+    {
+        ReadSpinLockScope read(registry.lock);
+        const int found = registry.Find(name, length, hash);
+        if (found >= 0)
+            return found;
+    }
+    return RegisterShaderKeyword(name, length, hash);
 }
 } // namespace
 
