@@ -27,22 +27,32 @@ ShaderTagID gShaderLightModeTags[kPassLightModeCount] = {};
 
 namespace
 {
-// ASCII case-insensitive byte order; only 'A'..'Z' fold.
+// Each byte as it compares: 'A'..'Z' folded to lower case, every other byte
+// itself.
+struct ShaderTagFoldTable
+{
+    unsigned char folded[256];
+    constexpr ShaderTagFoldTable() : folded()
+    {
+        for (int c = 0; c < 256; ++c)
+            folded[c] = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+};
+constexpr ShaderTagFoldTable kShaderTagFold;
+
+// ASCII case-insensitive byte order; only 'A'..'Z' fold. Every tag read
+// from a pass is looked up through it, so a byte is folded by one table
+// read.
 struct ShaderTagLess
 {
     using is_transparent = void;
-    static unsigned char Fold(char c)
-    {
-        const unsigned char u = static_cast<unsigned char>(c);
-        return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-    }
     bool operator()(std::string_view a, std::string_view b) const
     {
         const size_t n = a.size() < b.size() ? a.size() : b.size();
         for (size_t i = 0; i < n; ++i)
         {
-            const unsigned char x = Fold(a[i]);
-            const unsigned char y = Fold(b[i]);
+            const unsigned char x = kShaderTagFold.folded[static_cast<unsigned char>(a[i])];
+            const unsigned char y = kShaderTagFold.folded[static_cast<unsigned char>(b[i])];
             if (x != y)
                 return x < y;
         }
