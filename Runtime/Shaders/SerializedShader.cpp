@@ -3,6 +3,9 @@
 #include "Runtime/Serialize/TransferFunctions.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
+#include <algorithm>
+#include <vector>
+
 
 namespace
 {
@@ -112,10 +115,40 @@ void SerializedPass::RebuildNameIndices()
 void SerializedPass::RestoreNames()
 {
     // Index to name; should two names share an index, the first in name
-    // order answers.
-    std::map<int32_t, const core::string*> names;
+    // order answers. A writer numbers the names 0 to count - 1, so those
+    // indices are answered from a table of count slots (on the stack for a
+    // pass of the usual few names) without a node per name; any other index
+    // stored data may hold goes to a map.
+    constexpr size_t kLocalNameCount = 64;
+    const size_t count = m_NameIndices.size();
+    const core::string* localNames[kLocalNameCount];
+    std::vector<const core::string*> heapNames;
+    const core::string** dense = localNames;
+    if (count > kLocalNameCount)
+    {
+        heapNames.resize(count);
+        dense = heapNames.data();
+    }
+    std::fill(dense, dense + count, nullptr);
+    std::map<int32_t, const core::string*> sparse;
     for (const auto& entry : m_NameIndices)
-        names.emplace(entry.second, &entry.first);
+    {
+        if (entry.second >= 0 && size_t(entry.second) < count)
+        {
+            if (dense[entry.second] == nullptr)
+                dense[entry.second] = &entry.first;
+        }
+        else
+            sparse.emplace(entry.second, &entry.first);
+    }
+    auto nameOf = [&](int32_t index) -> const core::string* {
+        if (index >= 0 && size_t(index) < count)
+            return dense[index];
+        if (sparse.empty())
+            return nullptr;
+        auto found = sparse.find(index);
+        return found != sparse.end() ? found->second : nullptr;
+    };
     for (int slot = 0; slot < kProgramSlotCount; ++slot)
     {
         if ((m_ProgramMask & (1u << slot)) == 0)
@@ -125,16 +158,14 @@ void SerializedPass::RestoreNames()
             VisitNamedRecords(program, [&](core::string& name, int32_t& nameIndex) {
                 if (nameIndex == -1)
                     return;
-                auto found = names.find(nameIndex);
-                if (found != names.end())
-                    name = *found->second;
+                if (const core::string* found = nameOf(nameIndex))
+                    name = *found;
             });
             program.m_KeywordSet.Reset();
             for (uint16_t keywordIndex : program.m_KeywordIndices)
             {
-                auto found = names.find(keywordIndex);
-                if (found != names.end())
-                    program.m_KeywordSet.Enable(ShaderKeywordMap::Create(found->second->c_str()));
+                if (const core::string* found = nameOf(keywordIndex))
+                    program.m_KeywordSet.Enable(ShaderKeywordMap::Create(found->c_str()));
             }
         }
     }

@@ -538,6 +538,44 @@ TEST_F(SerializedShaderTest, ReadersKeepExactCountsAndFirstNames)
     EXPECT_EQ(bytes.size(), 4u + 8u + 4u + 4u + 8u * 4u + 4u);
 }
 
+TEST_F(SerializedShaderTest, RestoringNamesAnswersEveryStoredIndex)
+{
+    // A table as a writer numbers it (0 to count - 1) and as stored data may
+    // hold it: an index two names share, one beyond the count, one no name
+    // has.
+    SerializedPass pass;
+    pass.m_NameIndices = {{"_A", 0}, {"_B", 0}, {"RESTORED_KEYWORD", 1}, {"_Far", 7}, {"_Low", -5}};
+    pass.m_ProgramMask = 1u << kProgramSlotVertex;
+    SerializedSubProgram& program = pass.m_Programs[kProgramSlotVertex].m_SubPrograms.emplace_back();
+    const struct
+    {
+        int32_t index;
+        const char* stored;
+        const char* restored;
+    } cases[] = {{0, "x", "_A"}, {7, "x", "_Far"}, {-5, "x", "_Low"}, {3, "kept", "kept"}, {-1, "own", "own"},
+                 {1, "x", "RESTORED_KEYWORD"}, {99, "kept", "kept"}};
+    for (const auto& c : cases)
+    {
+        VectorParameter& p = program.m_VectorParams.emplace_back();
+        p.m_Name = c.stored;
+        p.m_NameIndex = c.index;
+    }
+    program.m_KeywordIndices = {1, 4, 7};
+    // A sub-program of an absent stage is left alone.
+    SerializedSubProgram& absent = pass.m_Programs[kProgramSlotFragment].m_SubPrograms.emplace_back();
+    absent.m_VectorParams.emplace_back().m_NameIndex = 0;
+
+    pass.RestoreNames();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(program.m_VectorParams[i].m_Name, cases[i].restored) << cases[i].index;
+    EXPECT_EQ(absent.m_VectorParams[0].m_Name, "");
+    // Index 4 has no name; 7 names a keyword of its own.
+    ShaderKeywordSet expected;
+    expected.Enable(ShaderKeywordMap::Create("RESTORED_KEYWORD"));
+    expected.Enable(ShaderKeywordMap::Create("_Far"));
+    EXPECT_EQ(program.m_KeywordSet, expected);
+}
+
 TEST_F(SerializedShaderTest, WritingRebuildsNamesAndOrdersTags)
 {
     const int low = ShaderKeywordMap::Create("NAMES_LOW");
