@@ -896,8 +896,8 @@ void ShaderLoad_256Variants(benchmark::State& state)
 BENCHMARK(ShaderLoad_256Variants);
 
 // The streamed read of one stored object into shader, through blocks of
-// the size the player reads its files in (from memory: the file's reads are
-// no part of the load).
+// the size the player reads its files in (from memory: reading the file is
+// not what is timed).
 void ReadStoredShader(Shader& shader, const BuiltinLoadBenchShader& stored)
 {
     MemoryCacherReadBlocks source(stored.blocks.data(), stored.blocks.size(), kPlayerReadBlockSize,
