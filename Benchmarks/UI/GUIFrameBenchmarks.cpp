@@ -6,9 +6,8 @@
 // button (each dispatched after its layout event) and the display's repaint
 // (goal: ratio at most 1.5). floor_measure_ns is the text measuring of the
 // frame's three layout events alone; floor_entries_ns the tree those events
-// must build (the vertical group, a horizontal group a row, each with its
-// style set, and an entry of the measured size a control, each added to its
-// parent), with the groups that the rows after the first open in the used
+// must build (the vertical group, a horizontal group a row and an entry of
+// the measured size a control, each added to its parent), with the groups that the rows after the first open in the used
 // mouse events; floor_layout_ns the three layout computations over the
 // frame's tree; floor_reads_ns the other three events' reading of the placed
 // tree;
@@ -388,8 +387,8 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
 
     // The tree's groups and entries alone, with the sizes the measuring
     // gives. Each layout event builds the vertical group and a horizontal
-    // group a row, each given its style through the setter (as every opened
-    // block is), and an entry a control, each added to its parent; the
+    // group a row (a new group has the empty style's settings, which these
+    // blocks keep) and an entry a control, each added to its parent; the
     // pass's own group and its list, which the explicit way's layout events
     // make as well, are one group kept across the rounds (only its items
     // array, which holding the column needs, is made anew). A block opened
@@ -400,7 +399,6 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     {
         GUIStyle_o* labelStyle = scene.skin->get_label();
         GUIStyle_o* buttonStyle = scene.skin->get_button();
-        GUIStyle_o* none = GUIStyle_o::get_none();
         const Vector2_v labelSize =
             labelStyle->CalcSizeWithConstraints(GUIContent_o::Temp(scene.labels[0]), Vector2_v{0, 0});
         const Vector2_v buttonSize =
@@ -416,12 +414,10 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
                 top->entries->_items = nullptr;
                 top->entries->_size = 0;
                 GUILayoutGroup_o* column = NewGUILayoutGroup();
-                column->set_style(none);
                 top->Add(column);
                 for (int r = 0; r < kGUIFrameRows; ++r)
                 {
                     GUILayoutGroup_o* row = NewGUILayoutGroup();
-                    row->set_style(none);
                     row->isVertical = false;
                     column->Add(row);
                     for (int i = 0; i < kGUIFrameLabelsPerRow; ++i)
@@ -436,7 +432,6 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
                     for (int r = 1; r < kGUIFrameRows; ++r)
                     {
                         GUILayoutGroup_o* row = NewGUILayoutGroup();
-                        row->set_style(none);
                         row->isVertical = false;
                         column->Add(row);
                         ++usedGroups;
