@@ -6,10 +6,11 @@
 // button (each dispatched after its layout event) and the display's repaint
 // (goal: ratio at most 1.5). floor_measure_ns is the text measuring of the
 // frame's three layout events alone; floor_entries_ns the tree those events
-// must build (a group for the pass, the vertical group, a horizontal group a
-// row and an entry of the measured size a control, each added to its
-// parent); floor_layout_ns the three layout computations over the frame's
-// tree; floor_reads_ns the other three events' reading of the placed tree;
+// must build (the vertical group, a horizontal group a row and an entry of
+// the measured size a control, each added to its parent), with the groups that the rows after the first open in the used
+// mouse events; floor_layout_ns the three layout computations over the
+// frame's tree; floor_reads_ns the other three events' reading of the placed
+// tree;
 // floor_steps_ratio = (baseline + the four) / baseline.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
@@ -384,7 +385,17 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     BenchmarkRatio::Run(
         state, 1, [&] { frame(true); }, [&] { frame(false); });
 
-    // The tree's groups and entries alone, with the sizes the measuring gives.
+    // The tree's groups and entries alone, with the sizes the measuring
+    // gives. Each layout event builds the vertical group and a horizontal
+    // group a row (a new group has the empty style's settings, which these
+    // blocks keep) and an entry a control, each added to its parent; the
+    // pass's own group and its list, which the explicit way's layout events
+    // make as well, are one group kept across the rounds (only its items
+    // array, which holding the column needs, is made anew). A block opened
+    // in a used event is made and added to the placed tree too: the mouse
+    // down and the mouse up are each used by the first row's button, and
+    // each of the other rows then opens its group (with no entries) in the
+    // column that the layout event before placed.
     {
         GUIStyle_o* labelStyle = scene.skin->get_label();
         GUIStyle_o* buttonStyle = scene.skin->get_button();
@@ -392,12 +403,16 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
             labelStyle->CalcSizeWithConstraints(GUIContent_o::Temp(scene.labels[0]), Vector2_v{0, 0});
         const Vector2_v buttonSize =
             buttonStyle->CalcSizeWithConstraints(GUIContent_o::Temp(scene.buttons[0]), Vector2_v{0, 0});
+        GUILayoutGroup_o* top = NewGUILayoutGroup();
+        const uint32_t keepTop = vo::GCHandleNew(top, vo::kGCHandleKindStrong);
         constexpr int kTreeRounds = 2000;
+        int64_t usedGroups = 0;
         const auto start = std::chrono::steady_clock::now();
         for (int round = 0; round < kTreeRounds; ++round)
             for (int layoutEvent = 0; layoutEvent < 3; ++layoutEvent)
             {
-                GUILayoutGroup_o* top = NewGUILayoutGroup();
+                top->entries->_items = nullptr;
+                top->entries->_size = 0;
                 GUILayoutGroup_o* column = NewGUILayoutGroup();
                 top->Add(column);
                 for (int r = 0; r < kGUIFrameRows; ++r)
@@ -411,9 +426,22 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
                     row->Add(NewGUILayoutEntry(buttonSize.x, buttonSize.x, buttonSize.y, buttonSize.y, buttonStyle,
                                                nullptr));
                 }
+                // The mouse down after the first layout event, the mouse up
+                // after the second.
+                if (layoutEvent < 2)
+                    for (int r = 1; r < kGUIFrameRows; ++r)
+                    {
+                        GUILayoutGroup_o* row = NewGUILayoutGroup();
+                        row->isVertical = false;
+                        column->Add(row);
+                        ++usedGroups;
+                    }
                 benchmark::DoNotOptimize(top);
             }
         const auto elapsed = std::chrono::steady_clock::now() - start;
+        vo::GCHandleFree(keepTop);
+        if (usedGroups != int64_t(kTreeRounds) * 2 * (kGUIFrameRows - 1))
+            state.SkipWithError("the used events' groups were not all made");
         state.counters["floor_entries_ns"] =
             std::chrono::duration<double, std::nano>(elapsed).count() / double(kTreeRounds);
     }
@@ -439,7 +467,9 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     }
     // The frame's three other events read the placed tree back: each group
     // from its parent's cursor, checked to be a group, its cursor reset, and
-    // each control's entry in turn.
+    // each control's entry in turn. The mouse down and the mouse up read the
+    // first row only (its button uses the event, and the rows after it ask
+    // for no placed rectangle); the repaint reads every row.
     {
         GUILayoutGroup_o* top = GUILayoutUtility_o::SelectLayoutCache(behaviour->GetInstanceID(), false)->rootGroup;
         auto nextGroup = [](GUILayoutGroup_o* parent) {
@@ -454,9 +484,10 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         for (int round = 0; round < kReadRounds; ++round)
             for (int readEvent = 0; readEvent < 3; ++readEvent)
             {
+                const int rowsRead = readEvent < 2 ? 1 : kGUIFrameRows;
                 top->ResetCursor();
                 GUILayoutGroup_o* column = nextGroup(top);
-                for (int r = 0; r < kGUIFrameRows && column != nullptr; ++r)
+                for (int r = 0; r < rowsRead && column != nullptr; ++r)
                 {
                     GUILayoutGroup_o* row = nextGroup(column);
                     for (int i = 0; i <= kGUIFrameLabelsPerRow && row != nullptr; ++i)
@@ -467,7 +498,7 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
                 }
             }
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        if (entriesRead != int64_t(kReadRounds) * 3 * kGUIFrameRows * (kGUIFrameLabelsPerRow + 1))
+        if (entriesRead != int64_t(kReadRounds) * (kGUIFrameRows + 2) * (kGUIFrameLabelsPerRow + 1))
             state.SkipWithError("the read did not reach every entry of the tree");
         state.counters["floor_reads_ns"] =
             std::chrono::duration<double, std::nano>(elapsed).count() / double(kReadRounds);

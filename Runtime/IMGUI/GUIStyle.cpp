@@ -21,6 +21,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -59,9 +62,25 @@ ColorRGBAf GUISettingsColor(const float* c)
     return ColorRGBAf{c[0], c[1], c[2], c[3]};
 }
 
+#if defined(__SSE2__)
+// Every text measured or drawn converts its colour: the four channels at
+// once, each clamped to 0..1, scaled to 255 and rounded half up by
+// truncation (a NaN channel gives 0).
+ColorRGBA32 ToGUIStyleColor32(const ColorRGBAf& c)
+{
+    __m128 v = _mm_setr_ps(c.r, c.g, c.b, c.a);
+    v = _mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    v = _mm_add_ps(_mm_mul_ps(v, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+    const __m128i words = _mm_packs_epi32(_mm_cvttps_epi32(v), _mm_setzero_si128());
+    const uint32_t bytes = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+    return ColorRGBA32(uint8_t(bytes), uint8_t(bytes >> 8), uint8_t(bytes >> 16), uint8_t(bytes >> 24));
+}
+#else
 uint8_t GUIStyleColorByte(float value)
 {
-    const float clamped = std::min(std::max(value, 0.0f), 1.0f);
+    if (!(value > 0.0f))
+        return 0;
+    const float clamped = std::min(value, 1.0f);
     return uint8_t(clamped * 255.0f + 0.5f);
 }
 
@@ -69,6 +88,7 @@ ColorRGBA32 ToGUIStyleColor32(const ColorRGBAf& c)
 {
     return ColorRGBA32(GUIStyleColorByte(c.r), GUIStyleColorByte(c.g), GUIStyleColorByte(c.b), GUIStyleColorByte(c.a));
 }
+#endif
 
 // The GUI texture shaders double the vertex colour: their colours go halved.
 ColorRGBA32 ToGUITextureTint(const ColorRGBAf& c)

@@ -184,22 +184,31 @@ constexpr GUILayoutAxis kGUILayoutVerticalAxis{
     &GUILayoutGroup_o::contentMaxHeight, &GUILayoutGroup_o::stretchChildCountY, &GUILayoutGroup_o::widthOptionGiven,
     &GUIStyle_o::get_stretchHeight,      &GUIStyle_o::get_fixedHeight,        false};
 
-// What one group's pass needs to tell its children apart, looked up once per
-// group: plain entries (by far the most) and plain groups are served without
-// the virtual look-up, plain entries from the margin kept in the entry.
+// What a pass needs to tell the children apart, looked up once per pass
+// (on entering it from outside) and handed down to the plain groups it
+// reaches: plain entries (by far the most) and plain groups are served
+// without the virtual look-up, plain entries from the margin kept in the
+// entry; the empty style and the space style are compared by reference.
 struct GUILayoutPassKinds
 {
     vo::ClassInfo* plainEntry;
     vo::ClassInfo* plainGroup;
     GUIStyle_o* space;
+    GUIStyle_o* none;
 
     GUILayoutPassKinds()
     {
-        static vo::ClassInfo* const s_Entry = GUILayoutEntry_o::vo_Class();
-        static vo::ClassInfo* const s_Group = GUILayoutGroup_o::vo_Class();
-        plainEntry = s_Entry;
-        plainGroup = s_Group;
-        space = GUILayoutUtility_o::vo_GetStatics()->s_SpaceStyle;
+        struct Builtin
+        {
+            vo::ClassInfo* entry = GUILayoutEntry_o::vo_Class();
+            vo::ClassInfo* group = GUILayoutGroup_o::vo_Class();
+            decltype(GUILayoutUtility_o::vo_GetStatics()) utility = GUILayoutUtility_o::vo_GetStatics();
+        };
+        static const Builtin s_Builtin;
+        plainEntry = s_Builtin.entry;
+        plainGroup = s_Builtin.group;
+        space = s_Builtin.utility->s_SpaceStyle;
+        none = GUIStyle_o::get_none();
     }
 
     bool IsSpace(GUILayoutEntry_o* e) const { return space != nullptr && e->m_Style == space; }
@@ -217,29 +226,24 @@ struct GUILayoutPassKinds
         return GUILayoutSidesOf(GUILayoutEntryMargin(e));
     }
 
-    void Measure(GUILayoutEntry_o* e, bool horizontal) const
+    template <const GUILayoutAxis& axis>
+    void Measure(GUILayoutEntry_o* e) const
     {
         if (e->klass == plainEntry) [[likely]]
             return;
-        MeasureOther(e, horizontal, plainGroup);
+        MeasureOther<axis>(e);
     }
     // A group or an entry of a derived class, kept out of the walk's line so
     // that its sums stay in registers past plain entries.
-    [[gnu::noinline]] static void MeasureOther(GUILayoutEntry_o* e, bool horizontal, vo::ClassInfo* plainGroup)
-    {
-        if (e->klass == plainGroup)
-        {
-            auto* group = static_cast<GUILayoutGroup_o*>(e);
-            return horizontal ? group->CalcWidth() : group->CalcHeight();
-        }
-        return horizontal ? GUILayoutEntryCalcWidth(e) : GUILayoutEntryCalcHeight(e);
-    }
+    template <const GUILayoutAxis& axis>
+    [[gnu::noinline]] void MeasureOther(GUILayoutEntry_o* e) const;
 
-    void Place(GUILayoutEntry_o* e, bool horizontal, float position, float size) const
+    template <const GUILayoutAxis& axis>
+    void Place(GUILayoutEntry_o* e, float position, float size) const
     {
         if (e->klass == plainEntry) [[likely]]
         {
-            if (horizontal)
+            if (axis.horizontal)
             {
                 e->rect.m_XMin = position;
                 e->rect.m_Width = size;
@@ -251,20 +255,12 @@ struct GUILayoutPassKinds
             }
             return;
         }
-        PlaceOther(e, horizontal, position, size, plainGroup);
+        PlaceOther<axis>(e, position, size);
     }
     // A group or an entry of a derived class, out of the walk's line as for
     // measuring.
-    [[gnu::noinline]] static void PlaceOther(GUILayoutEntry_o* e, bool horizontal, float position, float size,
-                                             vo::ClassInfo* plainGroup)
-    {
-        if (e->klass == plainGroup)
-        {
-            auto* group = static_cast<GUILayoutGroup_o*>(e);
-            return horizontal ? group->SetHorizontal(position, size) : group->SetVertical(position, size);
-        }
-        return horizontal ? GUILayoutEntrySetHorizontal(e, position, size) : GUILayoutEntrySetVertical(e, position, size);
-    }
+    template <const GUILayoutAxis& axis>
+    [[gnu::noinline]] void PlaceOther(GUILayoutEntry_o* e, float position, float size) const;
 };
 
 // Math.Round's half to even in the default rounding mode, without a call:
@@ -319,7 +315,7 @@ inline float GUILayoutClamp(float value, float low, float high)
 
 // The axis is a template argument so that its members fold into the code.
 template <const GUILayoutAxis& axis>
-void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
+void GUILayoutMeasure(GUILayoutGroup_o* group, bool along, const GUILayoutPassKinds& kinds)
 {
     GUIStyle_o* style = group->get_style();
     GUILayoutEntryList* entries = group->entries;
@@ -338,7 +334,6 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
     const float spacing = group->spacing;
     int32_t outerLead = 0;
     int32_t outerTrail = 0;
-    const GUILayoutPassKinds kinds;
     contentMin = 0;
     contentMax = 0;
     stretchCount = 0;
@@ -351,7 +346,7 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
             GUILayoutEntry_o* e = entries->At(i);
             // A child's measure reads and writes only the child and its own
             // entries.
-            kinds.Measure(e, axis.horizontal);
+            kinds.Measure<axis>(e);
             const GUILayoutChildFacts f = GUILayoutFactsOf<axis>(kinds, e);
             if (f.space)
             {
@@ -378,7 +373,7 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
         for (int32_t i = 0; i < count; ++i)
         {
             GUILayoutEntry_o* e = entries->At(i);
-            kinds.Measure(e, axis.horizontal);
+            kinds.Measure<axis>(e);
             const GUILayoutChildFacts f = GUILayoutFactsOf<axis>(kinds, e);
             if (!f.space)
             {
@@ -404,7 +399,7 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
 
     float leadPadding;
     float trailPadding;
-    if (style == GUIStyle_o::get_none() && !(group->*axis.crossOptionGiven))
+    if (style == kinds.none && !(group->*axis.crossOptionGiven))
     {
         GUILayoutSides own{};
         own.*axis.lead = outerLead;
@@ -453,25 +448,24 @@ void GUILayoutMeasure(GUILayoutGroup_o* group, bool along)
 
 void GUILayoutGroup_o::CalcWidth()
 {
-    GUILayoutMeasure<kGUILayoutHorizontalAxis>(this, !isVertical);
+    GUILayoutMeasure<kGUILayoutHorizontalAxis>(this, !isVertical, GUILayoutPassKinds());
 }
 
 void GUILayoutGroup_o::CalcHeight()
 {
-    GUILayoutMeasure<kGUILayoutVerticalAxis>(this, isVertical);
+    GUILayoutMeasure<kGUILayoutVerticalAxis>(this, isVertical, GUILayoutPassKinds());
 }
 
 namespace
 {
 template <const GUILayoutAxis& axis>
 void GUILayoutPlaceAlong(GUILayoutGroup_o* group, float position, float size, float contentMin, float contentMax,
-                         int32_t stretchCount)
+                         int32_t stretchCount, const GUILayoutPassKinds& kinds)
 {
     GUIStyle_o* style = group->get_style();
     GUILayoutEntryList* entries = group->entries;
     const int32_t count = entries->Count();
-    const GUILayoutPassKinds kinds;
-    if (style != GUIStyle_o::get_none())
+    if (style != kinds.none)
     {
         const GUILayoutSides padding = GUILayoutSidesOf(style->get_padding());
         float leadPadding = float(padding.*axis.lead);
@@ -507,19 +501,18 @@ void GUILayoutPlaceAlong(GUILayoutGroup_o* group, float position, float size, fl
             lastTrail = f.trail;
             first = false;
         }
-        kinds.Place(e, axis.horizontal, GUILayoutRoundHalfToEven(position), GUILayoutRoundHalfToEven(entrySize));
+        kinds.Place<axis>(e, GUILayoutRoundHalfToEven(position), GUILayoutRoundHalfToEven(entrySize));
         position += entrySize + spacing;
     }
 }
 
 template <const GUILayoutAxis& axis>
-void GUILayoutPlaceAcross(GUILayoutGroup_o* group, float position, float size)
+void GUILayoutPlaceAcross(GUILayoutGroup_o* group, float position, float size, const GUILayoutPassKinds& kinds)
 {
     GUIStyle_o* style = group->get_style();
     GUILayoutEntryList* entries = group->entries;
     const int32_t count = entries->Count();
-    const bool plain = style == GUIStyle_o::get_none();
-    const GUILayoutPassKinds kinds;
+    const bool plain = style == kinds.none;
     const GUILayoutSides own =
         plain ? GUILayoutSides{group->m_MarginLeft, group->m_MarginRight, group->m_MarginTop, group->m_MarginBottom}
               : GUILayoutSidesOf(style->get_padding());
@@ -543,35 +536,65 @@ void GUILayoutPlaceAcross(GUILayoutGroup_o* group, float position, float size)
         }
         if (e->*axis.stretch == 0)
             entrySize = GUILayoutClamp(entrySize, e->*axis.minSize, e->*axis.maxSize);
-        kinds.Place(e, axis.horizontal, entryPosition, entrySize);
+        kinds.Place<axis>(e, entryPosition, entrySize);
     }
+}
+} // namespace
+
+namespace
+{
+// SetHorizontal (widths) or SetVertical of a group.
+template <const GUILayoutAxis& axis>
+void GUILayoutPlace(GUILayoutGroup_o* group, float position, float size, const GUILayoutPassKinds& kinds)
+{
+    if (axis.horizontal)
+    {
+        group->GUILayoutEntry_o::SetHorizontal(position, size);
+    }
+    else
+    {
+        group->GUILayoutEntry_o::SetVertical(position, size);
+        if (group->entries->Count() == 0)
+            return;
+    }
+    if (group->placeFromOrigin)
+        position = 0;
+    if (axis.horizontal != group->isVertical)
+        GUILayoutPlaceAlong<axis>(group, position, size, group->*axis.contentMin, group->*axis.contentMax,
+                                  group->*axis.stretchCount, kinds);
+    else
+        GUILayoutPlaceAcross<axis>(group, position, size, kinds);
+}
+
+template <const GUILayoutAxis& axis>
+void GUILayoutPassKinds::MeasureOther(GUILayoutEntry_o* e) const
+{
+    if (e->klass == plainGroup)
+    {
+        auto* group = static_cast<GUILayoutGroup_o*>(e);
+        return GUILayoutMeasure<axis>(group, axis.horizontal != group->isVertical, *this);
+    }
+    return axis.horizontal ? GUILayoutEntryCalcWidth(e) : GUILayoutEntryCalcHeight(e);
+}
+
+template <const GUILayoutAxis& axis>
+void GUILayoutPassKinds::PlaceOther(GUILayoutEntry_o* e, float position, float size) const
+{
+    if (e->klass == plainGroup)
+        return GUILayoutPlace<axis>(static_cast<GUILayoutGroup_o*>(e), position, size, *this);
+    return axis.horizontal ? GUILayoutEntrySetHorizontal(e, position, size)
+                           : GUILayoutEntrySetVertical(e, position, size);
 }
 } // namespace
 
 void GUILayoutGroup_o::SetHorizontal(float x, float width)
 {
-    GUILayoutEntry_o::SetHorizontal(x, width);
-    if (placeFromOrigin)
-        x = 0;
-    if (!isVertical)
-        GUILayoutPlaceAlong<kGUILayoutHorizontalAxis>(this, x, width, contentMinWidth, contentMaxWidth,
-                            stretchChildCountX);
-    else
-        GUILayoutPlaceAcross<kGUILayoutHorizontalAxis>(this, x, width);
+    GUILayoutPlace<kGUILayoutHorizontalAxis>(this, x, width, GUILayoutPassKinds());
 }
 
 void GUILayoutGroup_o::SetVertical(float y, float height)
 {
-    GUILayoutEntry_o::SetVertical(y, height);
-    if (entries->Count() == 0)
-        return;
-    if (placeFromOrigin)
-        y = 0;
-    if (isVertical)
-        GUILayoutPlaceAlong<kGUILayoutVerticalAxis>(this, y, height, contentMinHeight, contentMaxHeight,
-                            stretchChildCountY);
-    else
-        GUILayoutPlaceAcross<kGUILayoutVerticalAxis>(this, y, height);
+    GUILayoutPlace<kGUILayoutVerticalAxis>(this, y, height, GUILayoutPassKinds());
 }
 
 vo::Vo2ZozString* GUILayoutGroup_o::ToString()

@@ -176,7 +176,10 @@ GUILayoutGroup_o* GUILayoutUtilityBeginLayoutGroup(GUIStyle_o* style, GUILayoutO
             if (exception != nullptr)
                 vo::RaiseObject(exception);
         }
-        group->set_style(style);
+        // A plain group was just built with the empty style's settings
+        // applied; setting that style again would store the same values.
+        if (style != GUIStyle_o::get_none() || groupClass != GUILayoutGroup_o::vo_Class())
+            group->set_style(style);
         if (options != nullptr)
             GUILayoutEntryApplyOptions(group, options);
         vo::NullCheck(active->rootGroup)->Add(group);

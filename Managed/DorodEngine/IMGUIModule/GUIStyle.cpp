@@ -296,7 +296,10 @@ float GUIStyle_o::get_lineHeight()
 
 bool GUIStyle_o::get_heightDependsOnWidth()
 {
-    return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2;
+    // Every layout request asks; most styles do not wrap, and that flag
+    // alone settles it for them (the three reads have no effects and fail
+    // alike).
+    return get_wordWrap() && get_fixedHeight() == 0.0f && get_imagePosition() != 2;
 }
 
 // ---- GUIStyle: drawing and measuring ---------------------------------------------------
