@@ -84,18 +84,27 @@ void GUIClipState::BeginOnGUI(GUIEvent& event)
 {
     m_AbsoluteMouse = event.mousePosition;
     m_PreviousAbsoluteMouse = Vector2f(event.mousePosition.x - event.delta.x, event.mousePosition.y - event.delta.y);
-    m_Matrix.SetIdentity();
-    m_InverseMatrix.SetIdentity();
+    // Every pass starts from the identity: the two matrices are written again
+    // only after SetMatrix changed them.
+    if (!m_MatricesAreReset)
+    {
+        m_Matrix.SetIdentity();
+        m_InverseMatrix.SetIdentity();
+        m_MatricesAreReset = true;
+    }
     m_MatrixIsIdentity = true;
-    m_Stack.clear();
-    GUIClipEntry base;
-    base.clippedRect = kGUIClipReferenceRect;
-    base.pushedRect = kGUIClipReferenceRect;
-    base.scrollOffset = Vector2f(10000.0f, 10000.0f);
-    base.globalScrollOffset = Vector2f(0.0f, 0.0f);
-    base.renderOffset = Vector2f(0.0f, 0.0f);
-    base.scale = 1.0f;
-    m_Stack.push_back(base);
+    static const GUIClipEntry kBase = {kGUIClipReferenceRect, kGUIClipReferenceRect, Vector2f(10000.0f, 10000.0f),
+                                       Vector2f(0.0f, 0.0f),  Vector2f(0.0f, 0.0f),  1.0f};
+    // The stack keeps its storage between passes: the base entry takes the
+    // first slot.
+    m_Stack.resize_uninitialized(1);
+    if (m_Stack.size() == 1)
+        m_Stack[0] = kBase;
+    else
+    {
+        m_Stack.clear();
+        m_Stack.push_back(kBase);
+    }
     m_ReferenceRect = kGUIClipReferenceRect;
     ApplyTop(event);
 }
@@ -178,6 +187,7 @@ void GUIClipState::SetMatrix(GUIEvent& event, const Matrix4x4f& matrix)
     }
     m_Matrix = matrix;
     m_InverseMatrix = inverse;
+    m_MatricesAreReset = false;
     m_MatrixIsIdentity = true;
     for (int i = 0; i < 16; ++i)
         m_MatrixIsIdentity = m_MatrixIsIdentity && matrix[i] == (i % 5 == 0 ? 1.0f : 0.0f);
@@ -211,37 +221,61 @@ Vector2f GUIClipState::Project(const Matrix4x4f& m, const Vector2f& p) const
 void GUIClipState::ApplyTop(GUIEvent& event)
 {
     GUIClipEntry& top = m_Stack.back();
-    top.scale = m_MatrixIsIdentity ? 1.0f : (Magnitude(m_Matrix.GetAxisX()) + Magnitude(m_Matrix.GetAxisY())) * 0.5f;
-
-    // The event's mouse is kept in the top entry's local coordinates.
-    event.mousePosition = Unclip(m_AbsoluteMouse);
-    const Vector2f mouse = Project(m_InverseMatrix, m_AbsoluteMouse);
-    m_MouseInside = top.clippedRect.Contains(mouse) ? 1 : 0;
-    if (event.GetType() != kGUIClipScrollWheel)
-    {
-        const Vector2f previous = Unclip(m_PreviousAbsoluteMouse);
-        event.delta = Vector2f(event.mousePosition.x - previous.x, event.mousePosition.y - previous.y);
-    }
-
-    // The visible part of the top entry: the reference area seen through the
-    // GUI matrix, cut to the entry.
-    const Rectf& ref = m_ReferenceRect;
-    const Vector2f corners[4] = {
-        Project(m_InverseMatrix, Vector2f(ref.x, ref.y)),
-        Project(m_InverseMatrix, Vector2f(ref.x + ref.width, ref.y)),
-        Project(m_InverseMatrix, Vector2f(ref.x, ref.y + ref.height)),
-        Project(m_InverseMatrix, Vector2f(ref.x + ref.width, ref.y + ref.height)),
-    };
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Vector2f& c : corners)
-    {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
-    }
     const float originX = top.clippedRect.x + top.scrollOffset.x;
     const float originY = top.clippedRect.y + top.scrollOffset.y;
+    const Rectf& ref = m_ReferenceRect;
+    float minX, maxX, minY, maxY;
+    if (m_MatrixIsIdentity)
+    {
+        // The usual case: every point stays as it is, so the local mouse is
+        // the screen mouse less the entry's position and scroll, and the
+        // visible extent is the reference area itself.
+        top.scale = 1.0f;
+        event.mousePosition = Vector2f(m_AbsoluteMouse.x - top.clippedRect.x - top.scrollOffset.x,
+                                       m_AbsoluteMouse.y - top.clippedRect.y - top.scrollOffset.y);
+        m_MouseInside = top.clippedRect.Contains(m_AbsoluteMouse) ? 1 : 0;
+        if (event.GetType() != kGUIClipScrollWheel)
+        {
+            const Vector2f previous(m_PreviousAbsoluteMouse.x - top.clippedRect.x - top.scrollOffset.x,
+                                    m_PreviousAbsoluteMouse.y - top.clippedRect.y - top.scrollOffset.y);
+            event.delta = Vector2f(event.mousePosition.x - previous.x, event.mousePosition.y - previous.y);
+        }
+        minX = std::min(ref.x, ref.x + ref.width);
+        maxX = std::max(ref.x, ref.x + ref.width);
+        minY = std::min(ref.y, ref.y + ref.height);
+        maxY = std::max(ref.y, ref.y + ref.height);
+    }
+    else
+    {
+        top.scale = (Magnitude(m_Matrix.GetAxisX()) + Magnitude(m_Matrix.GetAxisY())) * 0.5f;
+
+        // The event's mouse is kept in the top entry's local coordinates.
+        event.mousePosition = Unclip(m_AbsoluteMouse);
+        const Vector2f mouse = Project(m_InverseMatrix, m_AbsoluteMouse);
+        m_MouseInside = top.clippedRect.Contains(mouse) ? 1 : 0;
+        if (event.GetType() != kGUIClipScrollWheel)
+        {
+            const Vector2f previous = Unclip(m_PreviousAbsoluteMouse);
+            event.delta = Vector2f(event.mousePosition.x - previous.x, event.mousePosition.y - previous.y);
+        }
+
+        // The visible part of the top entry: the reference area seen through
+        // the GUI matrix, cut to the entry.
+        const Vector2f corners[4] = {
+            Project(m_InverseMatrix, Vector2f(ref.x, ref.y)),
+            Project(m_InverseMatrix, Vector2f(ref.x + ref.width, ref.y)),
+            Project(m_InverseMatrix, Vector2f(ref.x, ref.y + ref.height)),
+            Project(m_InverseMatrix, Vector2f(ref.x + ref.width, ref.y + ref.height)),
+        };
+        minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+        for (const Vector2f& c : corners)
+        {
+            minX = std::min(minX, c.x);
+            maxX = std::max(maxX, c.x);
+            minY = std::min(minY, c.y);
+            maxY = std::max(maxY, c.y);
+        }
+    }
     m_VisibleRect.x = std::max(-top.scrollOffset.x, minX - originX);
     m_VisibleRect.width = std::min(maxX - originX, top.clippedRect.width - top.scrollOffset.x) - m_VisibleRect.x;
     m_VisibleRect.y = std::max(-top.scrollOffset.y, minY - originY);

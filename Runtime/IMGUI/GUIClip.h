@@ -98,5 +98,7 @@ private:
     Rectf m_ReferenceRect;
     int32_t m_MouseInside;
     bool m_MatrixIsIdentity = true;
+    // Both matrices hold exactly the identity that BeginOnGUI sets.
+    bool m_MatricesAreReset = true;
     GUIState* m_Owner;
 };
