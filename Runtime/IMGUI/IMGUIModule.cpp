@@ -509,12 +509,9 @@ void GUIManager::ForgetObjectState(InstanceID behaviour)
 // ---- The module object -------------------------------------------------------------
 
 bool IMGUIModule::DoGUI(int32_t displayIndex, ControlIDState& objectState, int32_t useLayout, int32_t skinMode,
-                        ScriptingMethodPtr onGUI, InstanceID instanceID)
+                        ScriptingMethodPtr onGUI, ScriptingObjectPtr instance, InstanceID instanceID)
 {
-    Object* object = FindObjectInRegistry(instanceID);
-    MonoBehaviour* behaviour = object != nullptr && object->Is<MonoBehaviour>() ? static_cast<MonoBehaviour*>(object)
-                                                                                : nullptr;
-    ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    // The caller looked the behaviour up and took its managed object.
     GUIState* statePointer = IsValidGUIDisplayIndex(displayIndex) ? GetGUIState(displayIndex) : nullptr;
     if (instance == nullptr || statePointer == nullptr)
         return false;

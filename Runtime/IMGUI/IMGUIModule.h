@@ -86,7 +86,7 @@ class IMGUIModule final : public IIMGUI
 {
 public:
     bool DoGUI(int32_t displayIndex, ControlIDState& objectState, int32_t useLayout, int32_t skinMode,
-               ScriptingMethodPtr onGUI, InstanceID instanceID) override;
+               ScriptingMethodPtr onGUI, ScriptingObjectPtr instance, InstanceID instanceID) override;
     void AddGUIBehaviour(BehaviourNode& node) override;
     ScriptingClassPtr GetGUIStyleClass() override;
     int32_t GetGUITargetDisplayMask(ScriptingClassPtr klass) override;
