@@ -22,15 +22,6 @@ int32_t GUILayoutCurrentEventType()
     return vo::NullCheck(Event_o::get_current())->get_type();
 }
 
-LayoutCacheDictionary* GUILayoutCaches(bool isWindow)
-{
-    auto* statics = GUILayoutUtility_o::vo_GetStatics();
-    LayoutCacheDictionary*& caches = isWindow ? statics->windowCaches : statics->behaviourCaches;
-    if (caches == nullptr)
-        caches = LayoutCacheDictionary::New();
-    return caches;
-}
-
 LayoutCache_o* NewLayoutCache(int32_t id)
 {
     auto* cache = static_cast<LayoutCache_o*>(vo::ObjectNewChecked(LayoutCache_o::vo_Class()));
@@ -75,14 +66,20 @@ GUILayoutGroup_o* GUILayoutUtilityTopGroup()
 
 LayoutCache_o* GUILayoutUtility_o::SelectLayoutCache(int32_t instanceID, bool isWindow)
 {
-    LayoutCacheDictionary* caches = GUILayoutCaches(isWindow);
+    // Every pass chooses its cache twice: the class's statics are reached once.
+    auto* statics = vo_GetStatics();
+    LayoutCacheDictionary*& caches = isWindow ? statics->windowCaches : statics->behaviourCaches;
+    if (caches == nullptr)
+        caches = LayoutCacheDictionary::New();
     LayoutCache_o* cache = nullptr;
     if (!caches->TryGetValue(instanceID, &cache))
     {
         cache = NewLayoutCache(instanceID);
         caches->Add(instanceID, cache);
     }
-    LayoutCache_o* active = GUILayoutActiveCache();
+    if (statics->activeCache == nullptr)
+        statics->activeCache = NewLayoutCache(0);
+    LayoutCache_o* active = statics->activeCache;
     active->rootGroup = cache->rootGroup;
     active->openGroups = cache->openGroups;
     return cache;
