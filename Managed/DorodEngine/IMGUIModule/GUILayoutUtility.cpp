@@ -64,22 +64,41 @@ GUILayoutGroup_o* GUILayoutUtilityTopGroup()
     return GUILayoutActiveCache()->rootGroup;
 }
 
+namespace
+{
+// The first choice of an ID: the dictionary (made on first use) gets a new
+// cache for it. Kept out of line, so that choosing a known cache stays short.
+__attribute__((noinline)) LayoutCache_o* GUILayoutAddCache(LayoutCacheDictionary*& caches, int32_t id)
+{
+    if (caches == nullptr)
+        caches = LayoutCacheDictionary::New();
+    LayoutCache_o* cache = nullptr;
+    if (!caches->TryGetValue(id, &cache))
+    {
+        cache = NewLayoutCache(id);
+        caches->Add(id, cache);
+    }
+    return cache;
+}
+
+__attribute__((noinline)) LayoutCache_o* GUILayoutMakeActiveCache(LayoutCache_o*& active)
+{
+    if (active == nullptr)
+        active = NewLayoutCache(0);
+    return active;
+}
+} // namespace
+
 LayoutCache_o* GUILayoutUtility_o::SelectLayoutCache(int32_t instanceID, bool isWindow)
 {
     // Every pass chooses its cache twice: the class's statics are reached once.
     auto* statics = vo_GetStatics();
     LayoutCacheDictionary*& caches = isWindow ? statics->windowCaches : statics->behaviourCaches;
-    if (caches == nullptr)
-        caches = LayoutCacheDictionary::New();
     LayoutCache_o* cache = nullptr;
-    if (!caches->TryGetValue(instanceID, &cache))
-    {
-        cache = NewLayoutCache(instanceID);
-        caches->Add(instanceID, cache);
-    }
-    if (statics->activeCache == nullptr)
-        statics->activeCache = NewLayoutCache(0);
-    LayoutCache_o* active = statics->activeCache;
+    if (caches == nullptr || !caches->TryGetValue(instanceID, &cache))
+        cache = GUILayoutAddCache(caches, instanceID);
+    LayoutCache_o* active =
+        statics->activeCache != nullptr ? statics->activeCache : GUILayoutMakeActiveCache(statics->activeCache);
     active->rootGroup = cache->rootGroup;
     active->openGroups = cache->openGroups;
     return cache;
