@@ -85,6 +85,10 @@ public:
 
 private:
     void ApplyTop(GUIEvent& event);
+    // ApplyTop under the identity matrix, with top's visible part given.
+    void ApplyIdentityTop(GUIEvent& event, GUIClipEntry& top, const Rectf& visible);
+    // On a repaint, hands top to the painting hook.
+    void PaintTop(const GUIEvent& event, const GUIClipEntry& top);
     // p through m, taken as it is while the GUI matrix is the identity (the
     // usual case: the projection then changes nothing).
     Vector2f Project(const Matrix4x4f& m, const Vector2f& p) const;
