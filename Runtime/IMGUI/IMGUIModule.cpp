@@ -495,14 +495,27 @@ GUIPersistentState& GUIManager::GetPersistentState(int32_t displayIndex)
 
 ControlIDState& GUIManager::GetObjectState(InstanceID behaviour)
 {
+    RecentObjectState& recent = m_RecentObjectStates[RecentObjectStateSlot(behaviour)];
+    if (recent.state != nullptr && recent.id == behaviour)
+        return *recent.state;
+    return FindObjectState(behaviour, recent);
+}
+
+ControlIDState& GUIManager::FindObjectState(InstanceID behaviour, RecentObjectState& recent)
+{
     std::unique_ptr<ControlIDState>& slot = m_ObjectStates[behaviour];
     if (slot == nullptr)
         slot.reset(new ControlIDState());
+    recent.id = behaviour;
+    recent.state = slot.get();
     return *slot;
 }
 
 void GUIManager::ForgetObjectState(InstanceID behaviour)
 {
+    RecentObjectState& recent = m_RecentObjectStates[RecentObjectStateSlot(behaviour)];
+    if (recent.id == behaviour)
+        recent = RecentObjectState();
     m_ObjectStates.erase(behaviour);
 }
 
