@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 
 #include <new>
 
@@ -536,9 +537,21 @@ bool IMGUIModule::DoGUI(int32_t displayIndex, ControlIDState& objectState, int32
     ScriptingInvokeGUIUtilityBeginGUI(skinMode, instanceID, useLayout, &exception);
     if (exception == nullptr)
     {
-        ScriptingMethodCall call(instance, onGUI);
-        call.SetLogExceptions(false);
-        call.Invoke(&exception);
+        if (onGUI->parameterCount == 0 && (onGUI->flags & vo::kMethodAbstract) == 0 &&
+            onGUI->methodPointer != nullptr && onGUI->invoker != nullptr)
+        {
+            // A parameterless method with code: straight to its invoker, where
+            // the runtime's invoke would arrive after its checks.
+            vo::Vo2ZozObject* thrown = nullptr;
+            onGUI->invoker(onGUI, instance, nullptr, &thrown);
+            exception = static_cast<ScriptingExceptionPtr>(thrown);
+        }
+        else
+        {
+            ScriptingMethodCall call(instance, onGUI);
+            call.SetLogExceptions(false);
+            call.Invoke(&exception);
+        }
     }
     if (exception != nullptr)
     {
