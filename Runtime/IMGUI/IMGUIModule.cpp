@@ -537,7 +537,7 @@ bool IMGUIModule::DoGUI(int32_t displayIndex, ControlIDState& objectState, int32
     ScriptingInvokeGUIUtilityBeginGUI(skinMode, instanceID, useLayout, &exception);
     if (exception == nullptr)
     {
-        if (onGUI->parameterCount == 0 && (onGUI->flags & vo::kMethodAbstract) == 0 &&
+        if (onGUI != nullptr && onGUI->parameterCount == 0 && (onGUI->flags & vo::kMethodAbstract) == 0 &&
             onGUI->methodPointer != nullptr && onGUI->invoker != nullptr)
         {
             // A parameterless method with code: straight to its invoker, where
