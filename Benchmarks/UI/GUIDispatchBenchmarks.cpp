@@ -6,12 +6,17 @@
 // reports the floor that the layout events' new top-level groups set
 // (floor_ratio), and each further step a pass must take timed alone, as many
 // times as the frame takes it (step_*_ns): the behaviour's registry lookups
-// and object state, the clip pass, the skin reset, the two layout-cache
-// choices and the layout of the empty top-level group in each layout event.
+// and object state, the clip pass (under each pass's event type), the skin
+// reset, the two layout-cache choices (the pass's begin and end choose the
+// same cache), the end of the pass (the event-type reads of its begin and
+// end, the temporary contents cleared and the native exit) and the layout of
+// the empty top-level group in each layout event.
 // floor_steps_ratio = (baseline + the group + those steps) / baseline.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/IMGUIModule/Event.h"
+#include "Managed/DorodEngine/IMGUIModule/GUIContent.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIStyle.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
@@ -155,12 +160,16 @@ void BM_GUIFrameDispatch(benchmark::State& state)
         if (MonoBehaviour* behaviour = go->QueryComponent<MonoBehaviour>())
             ids.push_back(behaviour->GetInstanceID());
     GUIState& guiState = *GetGUIState(0);
+    // The event types of a frame's six passes: each event after its layout.
+    const int32_t passTypes[kGUIBenchPassesPerFrame] = {kGUIStateLayout,  kGUIEventMouseDown, kGUIStateLayout,
+                                                        kGUIEventMouseUp, kGUIStateLayout,    kGUIEventRepaint};
+    const int32_t typeAfterFrame = guiState.GetCurrentEvent().GetType();
     auto timeStep = [&](const char* name, int perFrame, auto&& step) {
         const auto stepStart = std::chrono::steady_clock::now();
         for (int64_t f = 0; f < frames; ++f)
             for (int pass = 0; pass < perFrame; ++pass)
                 for (InstanceID id : ids)
-                    step(id);
+                    step(pass, id);
         const double ns =
             std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - stepStart).count() /
             double(frames);
@@ -168,7 +177,7 @@ void BM_GUIFrameDispatch(benchmark::State& state)
         return ns;
     };
     double stepsNs = 0;
-    stepsNs += timeStep("step_lookup_ns", kGUIBenchPassesPerFrame, [&](InstanceID id) {
+    stepsNs += timeStep("step_lookup_ns", kGUIBenchPassesPerFrame, [&](int, InstanceID id) {
         Object* object = FindObjectInRegistry(id);
         benchmark::DoNotOptimize(object != nullptr && object->Is<MonoBehaviour>()
                                      ? static_cast<MonoBehaviour*>(object)->GetInstance()
@@ -177,18 +186,28 @@ void BM_GUIFrameDispatch(benchmark::State& state)
         guiState.BeginObjectState(objectState);
         guiState.EndObjectState();
     });
-    stepsNs += timeStep("step_clip_ns", kGUIBenchPassesPerFrame, [&](InstanceID) {
-        guiState.GetClipState().BeginOnGUI(guiState.GetCurrentEvent());
-        guiState.GetClipState().EndOnGUI(guiState.GetCurrentEvent());
+    stepsNs += timeStep("step_clip_ns", kGUIBenchPassesPerFrame, [&](int pass, InstanceID) {
+        GUIEvent& event = guiState.GetCurrentEvent();
+        event.SetType(passTypes[pass]);
+        guiState.GetClipState().BeginOnGUI(event);
+        guiState.GetClipState().EndOnGUI(event);
     });
+    guiState.GetCurrentEvent().SetType(typeAfterFrame);
     stepsNs += timeStep("step_skin_ns", kGUIBenchPassesPerFrame,
-                        [&](InstanceID) { DorodEngine::GUIUtility_o::ResetGlobalState(); });
-    stepsNs += timeStep("step_cache_ns", 2 * kGUIBenchPassesPerFrame, [&](InstanceID id) {
+                        [&](int, InstanceID) { DorodEngine::GUIUtility_o::ResetGlobalState(); });
+    stepsNs += timeStep("step_cache_ns", kGUIBenchPassesPerFrame, [&](int, InstanceID id) {
         benchmark::DoNotOptimize(DorodEngine::GUILayoutUtility_o::SelectLayoutCache(id, false));
+        benchmark::DoNotOptimize(DorodEngine::GUILayoutUtility_o::SelectLayoutCache(id, false));
+    });
+    stepsNs += timeStep("step_end_ns", kGUIBenchPassesPerFrame, [&](int, InstanceID) {
+        benchmark::DoNotOptimize(DorodEngine::Event_o::get_current()->get_type());
+        benchmark::DoNotOptimize(DorodEngine::Event_o::get_current()->get_type());
+        DorodEngine::GUIContent_o::ClearTempContents();
+        DorodEngine::GUIUtility_o::Internal_ExitGUI();
     });
     // The active cache's top-level group is empty, as every behaviour's is.
     stepsNs += timeStep("step_layout_ns", kGUIBenchPassesPerFrame / 2,
-                        [&](InstanceID) { DorodEngine::GUILayoutUtility_o::Layout(); });
+                        [&](int, InstanceID) { DorodEngine::GUILayoutUtility_o::Layout(); });
     state.counters["floor_steps_ratio"] =
         baselineNs > 0 ? (baselineNs + groupsNs + stepsNs) / baselineNs : 0;
     // Both sides make the same OnGUI calls.

@@ -504,7 +504,10 @@ template<>
 class TestModule<IIMGUI> : public IIMGUI
 {
 public:
-    bool DoGUI(int32_t, ControlIDState&, int32_t, int32_t, ScriptingMethodPtr, InstanceID) override { return false; }
+    bool DoGUI(int32_t, ControlIDState&, int32_t, int32_t, ScriptingMethodPtr, ScriptingObjectPtr, InstanceID) override
+    {
+        return false;
+    }
     void AddGUIBehaviour(BehaviourNode&) override {}
     ScriptingClassPtr GetGUIStyleClass() override { return nullptr; }
     int32_t GetGUITargetDisplayMask(ScriptingClassPtr) override { return 1; }

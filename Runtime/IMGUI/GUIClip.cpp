@@ -26,6 +26,33 @@ void LogGUIClipError(const char* message)
 {
     LogString(message, __FILE__, __LINE__, kLogModeError);
 }
+
+// The visible part of top, in its local coordinates, from the extent of the
+// reference area as seen through the GUI matrix.
+Rectf GUIClipVisibleRect(const GUIClipEntry& top, float minX, float maxX, float minY, float maxY)
+{
+    const float originX = top.clippedRect.x + top.scrollOffset.x;
+    const float originY = top.clippedRect.y + top.scrollOffset.y;
+    Rectf visible;
+    visible.x = std::max(-top.scrollOffset.x, minX - originX);
+    visible.width = std::min(maxX - originX, top.clippedRect.width - top.scrollOffset.x) - visible.x;
+    visible.y = std::max(-top.scrollOffset.y, minY - originY);
+    visible.height = std::min(maxY - originY, top.clippedRect.height - top.scrollOffset.y) - visible.y;
+    return visible;
+}
+
+// The same under the identity matrix, where the extent is the reference
+// area itself.
+Rectf GUIClipIdentityVisibleRect(const GUIClipEntry& top, const Rectf& ref)
+{
+    return GUIClipVisibleRect(top, std::min(ref.x, ref.x + ref.width), std::max(ref.x, ref.x + ref.width),
+                              std::min(ref.y, ref.y + ref.height), std::max(ref.y, ref.y + ref.height));
+}
+
+// The entry every pass begins with: the whole reference area, its local
+// origin at the screen's.
+const GUIClipEntry kGUIClipBaseEntry = {kGUIClipReferenceRect, kGUIClipReferenceRect, Vector2f(10000.0f, 10000.0f),
+                                        Vector2f(0.0f, 0.0f),  Vector2f(0.0f, 0.0f),  1.0f};
 } // namespace
 
 void SetGUIClipPaintingHook(GUIClipPaintingHook hook)
@@ -84,20 +111,29 @@ void GUIClipState::BeginOnGUI(GUIEvent& event)
 {
     m_AbsoluteMouse = event.mousePosition;
     m_PreviousAbsoluteMouse = Vector2f(event.mousePosition.x - event.delta.x, event.mousePosition.y - event.delta.y);
-    m_Matrix.SetIdentity();
-    m_InverseMatrix.SetIdentity();
+    // Every pass starts from the identity: the two matrices are written again
+    // only after SetMatrix changed them.
+    if (!m_MatricesAreReset)
+    {
+        m_Matrix.SetIdentity();
+        m_InverseMatrix.SetIdentity();
+        m_MatricesAreReset = true;
+    }
     m_MatrixIsIdentity = true;
-    m_Stack.clear();
-    GUIClipEntry base;
-    base.clippedRect = kGUIClipReferenceRect;
-    base.pushedRect = kGUIClipReferenceRect;
-    base.scrollOffset = Vector2f(10000.0f, 10000.0f);
-    base.globalScrollOffset = Vector2f(0.0f, 0.0f);
-    base.renderOffset = Vector2f(0.0f, 0.0f);
-    base.scale = 1.0f;
-    m_Stack.push_back(base);
+    // The stack keeps its storage between passes: the base entry takes the
+    // first slot.
+    m_Stack.resize_uninitialized(1);
+    if (m_Stack.size() == 1)
+        m_Stack[0] = kGUIClipBaseEntry;
+    else
+    {
+        m_Stack.clear();
+        m_Stack.push_back(kGUIClipBaseEntry);
+    }
     m_ReferenceRect = kGUIClipReferenceRect;
-    ApplyTop(event);
+    // The base entry's visible part under the identity is the same every pass.
+    static const Rectf kBaseVisible = GUIClipIdentityVisibleRect(kGUIClipBaseEntry, kGUIClipReferenceRect);
+    ApplyIdentityTop(event, m_Stack[0], kBaseVisible);
 }
 
 void GUIClipState::EndOnGUI(GUIEvent& event)
@@ -178,6 +214,7 @@ void GUIClipState::SetMatrix(GUIEvent& event, const Matrix4x4f& matrix)
     }
     m_Matrix = matrix;
     m_InverseMatrix = inverse;
+    m_MatricesAreReset = false;
     m_MatrixIsIdentity = true;
     for (int i = 0; i < 16; ++i)
         m_MatrixIsIdentity = m_MatrixIsIdentity && matrix[i] == (i % 5 == 0 ? 1.0f : 0.0f);
@@ -211,7 +248,13 @@ Vector2f GUIClipState::Project(const Matrix4x4f& m, const Vector2f& p) const
 void GUIClipState::ApplyTop(GUIEvent& event)
 {
     GUIClipEntry& top = m_Stack.back();
-    top.scale = m_MatrixIsIdentity ? 1.0f : (Magnitude(m_Matrix.GetAxisX()) + Magnitude(m_Matrix.GetAxisY())) * 0.5f;
+    const Rectf& ref = m_ReferenceRect;
+    if (m_MatrixIsIdentity)
+    {
+        ApplyIdentityTop(event, top, GUIClipIdentityVisibleRect(top, ref));
+        return;
+    }
+    top.scale = (Magnitude(m_Matrix.GetAxisX()) + Magnitude(m_Matrix.GetAxisY())) * 0.5f;
 
     // The event's mouse is kept in the top entry's local coordinates.
     event.mousePosition = Unclip(m_AbsoluteMouse);
@@ -225,7 +268,6 @@ void GUIClipState::ApplyTop(GUIEvent& event)
 
     // The visible part of the top entry: the reference area seen through the
     // GUI matrix, cut to the entry.
-    const Rectf& ref = m_ReferenceRect;
     const Vector2f corners[4] = {
         Project(m_InverseMatrix, Vector2f(ref.x, ref.y)),
         Project(m_InverseMatrix, Vector2f(ref.x + ref.width, ref.y)),
@@ -240,13 +282,30 @@ void GUIClipState::ApplyTop(GUIEvent& event)
         minY = std::min(minY, c.y);
         maxY = std::max(maxY, c.y);
     }
-    const float originX = top.clippedRect.x + top.scrollOffset.x;
-    const float originY = top.clippedRect.y + top.scrollOffset.y;
-    m_VisibleRect.x = std::max(-top.scrollOffset.x, minX - originX);
-    m_VisibleRect.width = std::min(maxX - originX, top.clippedRect.width - top.scrollOffset.x) - m_VisibleRect.x;
-    m_VisibleRect.y = std::max(-top.scrollOffset.y, minY - originY);
-    m_VisibleRect.height = std::min(maxY - originY, top.clippedRect.height - top.scrollOffset.y) - m_VisibleRect.y;
+    m_VisibleRect = GUIClipVisibleRect(top, minX, maxX, minY, maxY);
+    PaintTop(event, top);
+}
 
+void GUIClipState::ApplyIdentityTop(GUIEvent& event, GUIClipEntry& top, const Rectf& visible)
+{
+    // Every point stays as it is: the local mouse is the screen mouse less
+    // the entry's position and scroll.
+    top.scale = 1.0f;
+    event.mousePosition = Vector2f(m_AbsoluteMouse.x - top.clippedRect.x - top.scrollOffset.x,
+                                   m_AbsoluteMouse.y - top.clippedRect.y - top.scrollOffset.y);
+    m_MouseInside = top.clippedRect.Contains(m_AbsoluteMouse) ? 1 : 0;
+    if (event.GetType() != kGUIClipScrollWheel)
+    {
+        const Vector2f previous(m_PreviousAbsoluteMouse.x - top.clippedRect.x - top.scrollOffset.x,
+                                m_PreviousAbsoluteMouse.y - top.clippedRect.y - top.scrollOffset.y);
+        event.delta = Vector2f(event.mousePosition.x - previous.x, event.mousePosition.y - previous.y);
+    }
+    m_VisibleRect = visible;
+    PaintTop(event, top);
+}
+
+void GUIClipState::PaintTop(const GUIEvent& event, const GUIClipEntry& top)
+{
     if (event.GetType() == kGUIEventRepaint && g_GUIClipPaintingHook != nullptr)
     {
         GUIClipPainting painting;

@@ -85,6 +85,10 @@ public:
 
 private:
     void ApplyTop(GUIEvent& event);
+    // ApplyTop under the identity matrix, with top's visible part given.
+    void ApplyIdentityTop(GUIEvent& event, GUIClipEntry& top, const Rectf& visible);
+    // On a repaint, hands top to the painting hook.
+    void PaintTop(const GUIEvent& event, const GUIClipEntry& top);
     // p through m, taken as it is while the GUI matrix is the identity (the
     // usual case: the projection then changes nothing).
     Vector2f Project(const Matrix4x4f& m, const Vector2f& p) const;
@@ -98,5 +102,7 @@ private:
     Rectf m_ReferenceRect;
     int32_t m_MouseInside;
     bool m_MatrixIsIdentity = true;
+    // Both matrices hold exactly the identity that BeginOnGUI sets.
+    bool m_MatricesAreReset = true;
     GUIState* m_Owner;
 };

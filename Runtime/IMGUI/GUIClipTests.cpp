@@ -214,6 +214,13 @@ TEST(GUIClipState, ScrollWheelEventsKeepTheirDeltaWhileOtherEventsGetALocalOne)
     // A drag's delta follows the GUI matrix, and is screen-sized again after.
     GUIEvent drag = GUIClipTestEvent(kGUIEventMouseDrag, Vector2f(50.0f, 50.0f), Vector2f(4.0f, 2.0f));
     clip.BeginOnGUI(drag);
+    // The pass before left its matrix set: a new pass starts from the identity.
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(clip.GetMatrix()[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+        EXPECT_EQ(clip.GetInverseMatrix()[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    }
+    EXPECT_EQ(drag.delta, Vector2f(4.0f, 2.0f));
     clip.SetMatrix(drag, doubled);
     EXPECT_EQ(drag.delta, Vector2f(2.0f, 1.0f));
     EXPECT_EQ(drag.mousePosition, Vector2f(25.0f, 25.0f));

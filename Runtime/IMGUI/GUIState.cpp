@@ -7,7 +7,6 @@ namespace
 {
 GUIStateManagedCalls g_GUIStateManagedCalls;
 GUIGlobalState* g_GUIStateGlobal = nullptr;
-GUIState* g_GUIStates[kGUIDisplayCount] = {};
 bool g_GUIStateBadDisplayWarned = false;
 
 bool IsGUIStateKeyboardFocusable(int32_t focusType)
@@ -226,14 +225,14 @@ void CreateGUIStates()
         g_GUIStateGlobal = new GUIGlobalState();
     for (int32_t i = 0; i < kGUIDisplayCount; ++i)
     {
-        if (g_GUIStates[i] == nullptr)
-            g_GUIStates[i] = new GUIState(i, g_GUIStateGlobal);
+        if (g_GUIStatesByDisplay[i] == nullptr)
+            g_GUIStatesByDisplay[i] = new GUIState(i, g_GUIStateGlobal);
     }
 }
 
 void DestroyGUIStates()
 {
-    for (GUIState*& state : g_GUIStates)
+    for (GUIState*& state : g_GUIStatesByDisplay)
     {
         delete state;
         state = nullptr;
@@ -243,7 +242,9 @@ void DestroyGUIStates()
     g_GUIStateBadDisplayWarned = false;
 }
 
-GUIState* GetGUIState(int32_t displayIndex)
+GUIState* g_GUIStatesByDisplay[kGUIDisplayCount] = {};
+
+GUIState* GetGUIStateOutOfRange(int32_t displayIndex)
 {
     if (!IsValidGUIDisplayIndex(displayIndex))
     {
@@ -255,7 +256,7 @@ GUIState* GetGUIState(int32_t displayIndex)
         }
         displayIndex = 0;
     }
-    return g_GUIStates[displayIndex];
+    return g_GUIStatesByDisplay[displayIndex];
 }
 
 int32_t NextKeyboardControl(ControlIDState* const* states, size_t count, bool forward)

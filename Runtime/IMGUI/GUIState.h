@@ -173,11 +173,20 @@ private:
 // them again. The IMGUI module calls these at its start and stop.
 void CreateGUIStates();
 void DestroyGUIStates();
-// The state of displayIndex; an index outside 0..7 reads display 0's state
-// (warned once). Null before CreateGUIStates.
-GUIState* GetGUIState(int32_t displayIndex);
 // Whether displayIndex names one of the eight displays.
 inline bool IsValidGUIDisplayIndex(int32_t displayIndex) { return displayIndex >= 0 && displayIndex < kGUIDisplayCount; }
+// The eight states, null before CreateGUIStates; read through GetGUIState.
+extern GUIState* g_GUIStatesByDisplay[kGUIDisplayCount];
+// GetGUIState for an index outside 0..7: warns once, answers display 0's.
+GUIState* GetGUIStateOutOfRange(int32_t displayIndex);
+// The state of displayIndex; an index outside 0..7 reads display 0's state
+// (warned once). Null before CreateGUIStates. Every GUI call of a pass asks
+// for it, so the usual case is inline.
+inline GUIState* GetGUIState(int32_t displayIndex)
+{
+    return IsValidGUIDisplayIndex(displayIndex) ? g_GUIStatesByDisplay[displayIndex]
+                                                : GetGUIStateOutOfRange(displayIndex);
+}
 
 // The control Tab (forward) or Shift-Tab (backward) moves the keyboard to,
 // over the object states of one pass from front to back; 0 for none.

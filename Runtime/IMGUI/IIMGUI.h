@@ -21,9 +21,11 @@ public:
     IIMGUI& operator=(const IIMGUI&) = delete;
 
     // Runs one behaviour's OnGUI for the event of displayIndex between the
-    // managed BeginGUI and EndGUI; true when the event was used.
+    // managed BeginGUI and EndGUI; true when the event was used. instance is
+    // the live managed object of the behaviour instanceID names (the caller
+    // has just resolved it); nothing runs without one.
     virtual bool DoGUI(int32_t displayIndex, ControlIDState& objectState, int32_t useLayout, int32_t skinMode,
-                       ScriptingMethodPtr onGUI, InstanceID instanceID) = 0;
+                       ScriptingMethodPtr onGUI, ScriptingObjectPtr instance, InstanceID instanceID) = 0;
     // Links a behaviour's GUI node at the end of the GUI behaviour list.
     virtual void AddGUIBehaviour(BehaviourNode& node) = 0;
     // The managed GUIStyle class (null before the scripting side is there).

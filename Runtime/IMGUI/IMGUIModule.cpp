@@ -17,6 +17,7 @@
 #include "Runtime/Mono/ScriptingInvocation.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
+#include "Platform/ScriptingRuntime/VoApi.h"
 
 #include <new>
 
@@ -495,26 +496,36 @@ GUIPersistentState& GUIManager::GetPersistentState(int32_t displayIndex)
 
 ControlIDState& GUIManager::GetObjectState(InstanceID behaviour)
 {
+    RecentObjectState& recent = m_RecentObjectStates[RecentObjectStateSlot(behaviour)];
+    if (recent.state != nullptr && recent.id == behaviour)
+        return *recent.state;
+    return FindObjectState(behaviour, recent);
+}
+
+ControlIDState& GUIManager::FindObjectState(InstanceID behaviour, RecentObjectState& recent)
+{
     std::unique_ptr<ControlIDState>& slot = m_ObjectStates[behaviour];
     if (slot == nullptr)
         slot.reset(new ControlIDState());
+    recent.id = behaviour;
+    recent.state = slot.get();
     return *slot;
 }
 
 void GUIManager::ForgetObjectState(InstanceID behaviour)
 {
+    RecentObjectState& recent = m_RecentObjectStates[RecentObjectStateSlot(behaviour)];
+    if (recent.id == behaviour)
+        recent = RecentObjectState();
     m_ObjectStates.erase(behaviour);
 }
 
 // ---- The module object -------------------------------------------------------------
 
 bool IMGUIModule::DoGUI(int32_t displayIndex, ControlIDState& objectState, int32_t useLayout, int32_t skinMode,
-                        ScriptingMethodPtr onGUI, InstanceID instanceID)
+                        ScriptingMethodPtr onGUI, ScriptingObjectPtr instance, InstanceID instanceID)
 {
-    Object* object = FindObjectInRegistry(instanceID);
-    MonoBehaviour* behaviour = object != nullptr && object->Is<MonoBehaviour>() ? static_cast<MonoBehaviour*>(object)
-                                                                                : nullptr;
-    ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetInstance() : nullptr;
+    // The caller looked the behaviour up and took its managed object.
     GUIState* statePointer = IsValidGUIDisplayIndex(displayIndex) ? GetGUIState(displayIndex) : nullptr;
     if (instance == nullptr || statePointer == nullptr)
         return false;
@@ -526,9 +537,21 @@ bool IMGUIModule::DoGUI(int32_t displayIndex, ControlIDState& objectState, int32
     ScriptingInvokeGUIUtilityBeginGUI(skinMode, instanceID, useLayout, &exception);
     if (exception == nullptr)
     {
-        ScriptingMethodCall call(instance, onGUI);
-        call.SetLogExceptions(false);
-        call.Invoke(&exception);
+        if (onGUI != nullptr && onGUI->parameterCount == 0 && (onGUI->flags & vo::kMethodAbstract) == 0 &&
+            onGUI->methodPointer != nullptr && onGUI->invoker != nullptr)
+        {
+            // A parameterless method with code: straight to its invoker, where
+            // the runtime's invoke would arrive after its checks.
+            vo::Vo2ZozObject* thrown = nullptr;
+            onGUI->invoker(onGUI, instance, nullptr, &thrown);
+            exception = static_cast<ScriptingExceptionPtr>(thrown);
+        }
+        else
+        {
+            ScriptingMethodCall call(instance, onGUI);
+            call.SetLogExceptions(false);
+            call.Invoke(&exception);
+        }
     }
     if (exception != nullptr)
     {

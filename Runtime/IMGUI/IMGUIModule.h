@@ -80,13 +80,29 @@ private:
     GUIEvent m_LastEvents[kGUIDisplayCount];
     GUIPersistentState m_Persistent[kGUIDisplayCount];
     std::unordered_map<InstanceID, std::unique_ptr<ControlIDState>> m_ObjectStates;
+    // Every pass of every behaviour asks for its state: a direct-mapped
+    // table of recent answers stands before the map (whose states do not
+    // move); forgetting a state clears its entry.
+    struct RecentObjectState
+    {
+        InstanceID id = kInstanceIDNone;
+        ControlIDState* state = nullptr;
+    };
+    enum { kRecentObjectStateBits = 10 };
+    static size_t RecentObjectStateSlot(InstanceID id)
+    {
+        return size_t((uint32_t(id) * 2654435769u) >> (32 - kRecentObjectStateBits));
+    }
+    RecentObjectState m_RecentObjectStates[1 << kRecentObjectStateBits];
+    // The state from the map (made on first use), noted in recent.
+    __attribute__((noinline)) ControlIDState& FindObjectState(InstanceID behaviour, RecentObjectState& recent);
 };
 
 class IMGUIModule final : public IIMGUI
 {
 public:
     bool DoGUI(int32_t displayIndex, ControlIDState& objectState, int32_t useLayout, int32_t skinMode,
-               ScriptingMethodPtr onGUI, InstanceID instanceID) override;
+               ScriptingMethodPtr onGUI, ScriptingObjectPtr instance, InstanceID instanceID) override;
     void AddGUIBehaviour(BehaviourNode& node) override;
     ScriptingClassPtr GetGUIStyleClass() override;
     int32_t GetGUITargetDisplayMask(ScriptingClassPtr klass) override;

@@ -368,6 +368,27 @@ TEST_F(IMGUIModuleTest, TabCyclesKeyboardFocusAcrossBehavioursAndAnUnusedClickCl
     EXPECT_EQ(manager.GetPersistentState(0).keyboardControl, 0);
 }
 
+TEST_F(IMGUIModuleTest, EachBehaviourKeepsItsOwnObjectStateUntilItIsForgotten)
+{
+    // More IDs than the manager remembers answers for, so that some share a
+    // remembered slot; 0 and negative IDs among them.
+    GUIManager& manager = *GetGUIManager();
+    constexpr InstanceID kFirst = -40;
+    constexpr InstanceID kLast = 3000;
+    for (InstanceID id = kFirst; id <= kLast; ++id)
+        manager.GetObjectState(id).nextIndex = id;
+    for (InstanceID id = kFirst; id <= kLast; ++id)
+        ASSERT_EQ(manager.GetObjectState(id).nextIndex, id) << id;
+    for (InstanceID id = kFirst; id <= kLast; id += 2)
+        manager.ForgetObjectState(id);
+    // A forgotten behaviour's next state is a new one; the others kept theirs
+    // (the latest asked for first).
+    for (InstanceID id = kLast; id >= kFirst; --id)
+        ASSERT_EQ(manager.GetObjectState(id).nextIndex, (id - kFirst) % 2 == 0 ? 0 : id) << id;
+    for (InstanceID id = kFirst; id <= kLast; ++id)
+        manager.ForgetObjectState(id);
+}
+
 TEST_F(IMGUIModuleTest, AModalWindowTakesTheClickAndEverythingBehindItReadsIgnore)
 {
     IMGUIScriptPlan owner;

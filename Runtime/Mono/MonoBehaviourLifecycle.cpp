@@ -323,7 +323,7 @@ bool MonoBehaviour::DoGUI(int32_t useLayout, int32_t skinMode, int32_t displayIn
     if (!StartedAndAlive(instance))
         return false;
     return gui->DoGUI(displayIndex, gui->GetBehaviourObjectState(GetInstanceID()), useLayout, skinMode, onGUI,
-                      GetInstanceID());
+                      instance, GetInstanceID());
 }
 
 void MonoBehaviour::Update()

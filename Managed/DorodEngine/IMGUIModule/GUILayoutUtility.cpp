@@ -22,15 +22,6 @@ int32_t GUILayoutCurrentEventType()
     return vo::NullCheck(Event_o::get_current())->get_type();
 }
 
-LayoutCacheDictionary* GUILayoutCaches(bool isWindow)
-{
-    auto* statics = GUILayoutUtility_o::vo_GetStatics();
-    LayoutCacheDictionary*& caches = isWindow ? statics->windowCaches : statics->behaviourCaches;
-    if (caches == nullptr)
-        caches = LayoutCacheDictionary::New();
-    return caches;
-}
-
 LayoutCache_o* NewLayoutCache(int32_t id)
 {
     auto* cache = static_cast<LayoutCache_o*>(vo::ObjectNewChecked(LayoutCache_o::vo_Class()));
@@ -73,16 +64,41 @@ GUILayoutGroup_o* GUILayoutUtilityTopGroup()
     return GUILayoutActiveCache()->rootGroup;
 }
 
+namespace
+{
+// The first choice of an ID: the dictionary (made on first use) gets a new
+// cache for it. Kept out of line, so that choosing a known cache stays short.
+__attribute__((noinline)) LayoutCache_o* GUILayoutAddCache(LayoutCacheDictionary*& caches, int32_t id)
+{
+    if (caches == nullptr)
+        caches = LayoutCacheDictionary::New();
+    LayoutCache_o* cache = nullptr;
+    if (!caches->TryGetValue(id, &cache))
+    {
+        cache = NewLayoutCache(id);
+        caches->Add(id, cache);
+    }
+    return cache;
+}
+
+__attribute__((noinline)) LayoutCache_o* GUILayoutMakeActiveCache(LayoutCache_o*& active)
+{
+    if (active == nullptr)
+        active = NewLayoutCache(0);
+    return active;
+}
+} // namespace
+
 LayoutCache_o* GUILayoutUtility_o::SelectLayoutCache(int32_t instanceID, bool isWindow)
 {
-    LayoutCacheDictionary* caches = GUILayoutCaches(isWindow);
+    // Every pass chooses its cache twice: the class's statics are reached once.
+    auto* statics = vo_GetStatics();
+    LayoutCacheDictionary*& caches = isWindow ? statics->windowCaches : statics->behaviourCaches;
     LayoutCache_o* cache = nullptr;
-    if (!caches->TryGetValue(instanceID, &cache))
-    {
-        cache = NewLayoutCache(instanceID);
-        caches->Add(instanceID, cache);
-    }
-    LayoutCache_o* active = GUILayoutActiveCache();
+    if (caches == nullptr || !caches->TryGetValue(instanceID, &cache))
+        cache = GUILayoutAddCache(caches, instanceID);
+    LayoutCache_o* active =
+        statics->activeCache != nullptr ? statics->activeCache : GUILayoutMakeActiveCache(statics->activeCache);
     active->rootGroup = cache->rootGroup;
     active->openGroups = cache->openGroups;
     return cache;
