@@ -201,17 +201,15 @@ public:
     // The fields run on a copy of this writer whose address never leaves
     // here, so the compiler keeps its cursor in registers (this writer
     // itself could lie anywhere, the ring included).
+    //
+    // A command made of plain fields only (no data block, chunked or large
+    // run, no count out of range) is first measured from the cursor by
+    // CmdCommandSizer; when it fits below the limit it is stored by
+    // CmdPlainWriter with one limit check for the whole command instead of
+    // one a field. The bytes are those of the field path either way.
     template <class Payload>
-    __attribute__((flatten)) bool Write(uint32_t id, Payload& payload)
-    {
-        CmdCommandWriter local(m_Stream);
-        local.Load();
-        local.u32(id);
-        payload.Transfer(local);
-        m_Stream.SetWritePosition(local.m_Position);
-        m_Ok = local.m_Ok;
-        return m_Ok;
-    }
+    __attribute__((flatten)) bool Write(uint32_t id, Payload& payload);
+
     // A command that is its id alone (the state commands).
     __attribute__((always_inline)) bool WriteId(uint32_t id)
     {
@@ -442,6 +440,229 @@ private:
     uint32_t m_Limit = 0;
     bool m_Ok = true;
 };
+
+// Measures a command as CmdCommandWriter's fast paths would write it from a
+// given cursor: the end it would reach, and whether every field is a plain
+// one (a field that would take a slow path, or fail, clears plain()). It
+// writes nothing; its decisions are CmdCommandWriter's, field for field.
+class CmdCommandSizer
+{
+public:
+    static constexpr bool kReading = false;
+    static constexpr uint32_t kChunkSize = CmdWriter::kChunkSize;
+
+    CmdCommandSizer(const ThreadedStreamBuffer& stream, uint32_t position) : m_Stream(stream), m_End(position) {}
+
+    bool ok() const { return m_Plain; }
+    bool plain() const { return m_Plain; }
+    uint64_t end() const { return m_End; }
+
+    __attribute__((always_inline)) void i32(int32_t&) { m_End += 4; }
+    __attribute__((always_inline)) void u32(uint32_t&) { m_End += 4; }
+    __attribute__((always_inline)) void f32(float&) { m_End += 4; }
+    __attribute__((always_inline)) void bbyte(bool&) { m_End += 4; }
+    __attribute__((always_inline)) void bint(bool&) { m_End += 4; }
+    template <class T>
+    __attribute__((always_inline)) void a8(T&)
+    {
+        align8();
+        m_End += 8;
+    }
+    template <class T>
+    __attribute__((always_inline)) void p8(T&) { m_End += 8; }
+    __attribute__((always_inline)) void align8()
+    {
+        if ((m_End & 7) != 0)
+            m_End += 4;
+    }
+    __attribute__((always_inline)) void gap4() { m_End += 4; }
+    __attribute__((always_inline)) void raw(void* record, uint32_t size)
+    {
+        if (size != 0 && (size & 3) == 0 && size <= ThreadedStreamBuffer::kMaxBufferSize && record != nullptr)
+            m_End += size;
+        else
+            m_Plain = false;
+    }
+    __attribute__((always_inline)) void size32(int32_t& v) { i32(v); }
+    __attribute__((always_inline)) void size32(uint32_t& v) { u32(v); }
+    __attribute__((always_inline)) void factor32(int32_t& v) { i32(v); }
+    __attribute__((always_inline)) void a8Size(uint64_t& v) { a8(v); }
+    __attribute__((always_inline)) void p8Size(uint64_t& v) { p8(v); }
+    __attribute__((always_inline)) bool count(int32_t& n, int32_t maximum)
+    {
+        if (maximum < 0 || static_cast<uint32_t>(n) > static_cast<uint32_t>(maximum))
+        {
+            m_Plain = false;
+            return false;
+        }
+        m_End += 4;
+        return true;
+    }
+    __attribute__((always_inline)) bool a8Count(uint64_t& n, uint64_t maximum)
+    {
+        if (n > maximum)
+        {
+            m_Plain = false;
+            return false;
+        }
+        a8(n);
+        return true;
+    }
+    void external(uint64_t&, const void*) {}
+    void externalCounts(uint32_t (&)[5], const void*) {}
+    __attribute__((always_inline)) void run(const void*& data, uint64_t size)
+    {
+        if (size == 0)
+            return;
+        if ((size & 3) == 0 && size <= kSmallRun && data != nullptr &&
+            !(m_Stream.GetMode() == ThreadedStreamBuffer::kModeThreaded && size > m_Stream.GetHalfSize()))
+            m_End += size;
+        else
+            m_Plain = false;
+    }
+    __attribute__((always_inline)) void data(const void*&, uint64_t, bool) { m_Plain = false; }
+    __attribute__((always_inline)) void chunked(const void*&, uint64_t) { m_Plain = false; }
+
+private:
+    static constexpr uint64_t kSmallRun = 512;
+    const ThreadedStreamBuffer& m_Stream;
+    uint64_t m_End;
+    bool m_Plain = true;
+};
+
+// Stores a command that CmdCommandSizer found plain and below the limit:
+// every field is a store at the cursor, with no check (the measure made it).
+// Only CmdCommandWriter::Write uses it, right after the measure.
+class CmdPlainWriter
+{
+public:
+    static constexpr bool kReading = false;
+    static constexpr uint32_t kChunkSize = CmdWriter::kChunkSize;
+
+    CmdPlainWriter(char* buffer, uint32_t position) : m_Buffer(buffer), m_Position(position) {}
+    uint32_t position() const { return m_Position; }
+    bool ok() const { return true; }
+
+    __attribute__((always_inline)) void i32(int32_t& v) { Put(&v, 4); }
+    __attribute__((always_inline)) void u32(uint32_t& v) { Put(&v, 4); }
+    __attribute__((always_inline)) void f32(float& v) { Put(&v, 4); }
+    __attribute__((always_inline)) void bbyte(bool& v)
+    {
+        uint8_t* slot = reinterpret_cast<uint8_t*>(m_Buffer) + m_Position;
+        slot[0] = v ? 1 : 0;
+        slot[1] = slot[2] = slot[3] = 0;
+        m_Position += 4;
+    }
+    __attribute__((always_inline)) void bint(bool& v)
+    {
+        uint32_t word = v ? 1 : 0;
+        Put(&word, 4);
+    }
+    template <class T>
+    __attribute__((always_inline)) void a8(T& v)
+    {
+        align8();
+        Put(&v, 8);
+    }
+    template <class T>
+    __attribute__((always_inline)) void p8(T& v) { Put(&v, 8); }
+    __attribute__((always_inline)) void align8()
+    {
+        if ((m_Position & 7) != 0)
+            gap4();
+    }
+    __attribute__((always_inline)) void gap4()
+    {
+        uint32_t zero = 0;
+        Put(&zero, 4);
+    }
+    // Plain here: a whole-word record (the measure saw to it).
+    __attribute__((always_inline)) void raw(void* record, uint32_t size) { Put(record, size); }
+    __attribute__((always_inline)) void size32(int32_t& v) { i32(v); }
+    __attribute__((always_inline)) void size32(uint32_t& v) { u32(v); }
+    __attribute__((always_inline)) void factor32(int32_t& v) { i32(v); }
+    __attribute__((always_inline)) void a8Size(uint64_t& v) { a8(v); }
+    __attribute__((always_inline)) void p8Size(uint64_t& v) { p8(v); }
+    // In range here (the measure saw to it).
+    __attribute__((always_inline)) bool count(int32_t& n, int32_t)
+    {
+        i32(n);
+        return true;
+    }
+    __attribute__((always_inline)) bool a8Count(uint64_t& n, uint64_t)
+    {
+        a8(n);
+        return true;
+    }
+    void external(uint64_t&, const void*) {}
+    void externalCounts(uint32_t (&)[5], const void*) {}
+    // A small run of whole words here (the measure saw to it); runs of 16
+    // to 64 bytes are copied as CmdCommandWriter copies them.
+    __attribute__((always_inline)) void run(const void*& data, uint64_t size)
+    {
+        if (size == 0)
+            return;
+        uint8_t* to = reinterpret_cast<uint8_t*>(m_Buffer) + m_Position;
+        const uint8_t* from = static_cast<const uint8_t*>(data);
+        const uint32_t bytes = static_cast<uint32_t>(size);
+        if (bytes >= 16 && bytes <= 32)
+            CopyHalves<16>(to, from, bytes);
+        else if (bytes > 32 && bytes <= 64)
+            CopyHalves<32>(to, from, bytes);
+        else
+            std::memcpy(to, from, bytes);
+        m_Position += bytes;
+    }
+    // Never reached: a command with these is not plain.
+    void data(const void*&, uint64_t, bool) {}
+    void chunked(const void*&, uint64_t) {}
+
+private:
+    __attribute__((always_inline)) void Put(const void* value, uint32_t size)
+    {
+        std::memcpy(m_Buffer + m_Position, value, size);
+        m_Position += size;
+    }
+    template <uint32_t half>
+    __attribute__((always_inline)) static void CopyHalves(uint8_t* to, const uint8_t* from, uint32_t size)
+    {
+        uint8_t head[half];
+        uint8_t tail[half];
+        std::memcpy(head, from, half);
+        std::memcpy(tail, from + size - half, half);
+        std::memcpy(to, head, half);
+        std::memcpy(to + size - half, tail, half);
+    }
+
+    char* m_Buffer;
+    uint32_t m_Position;
+};
+
+template <class Payload>
+__attribute__((flatten)) inline bool CmdCommandWriter::Write(uint32_t id, Payload& payload)
+{
+    CmdCommandWriter local(m_Stream);
+    local.Load();
+    {
+        CmdCommandSizer measure(m_Stream, local.m_Position);
+        measure.u32(id);
+        payload.Transfer(measure);
+        if (measure.plain() && measure.end() <= local.m_Limit) [[likely]]
+        {
+            CmdPlainWriter plain(local.m_Buffer, local.m_Position);
+            plain.u32(id);
+            payload.Transfer(plain);
+            m_Stream.SetWritePosition(plain.position());
+            m_Ok = true;
+            return true;
+        }
+    }
+    local.u32(id);
+    payload.Transfer(local);
+    m_Stream.SetWritePosition(local.m_Position);
+    m_Ok = local.m_Ok;
+    return m_Ok;
+}
 
 // Flattened, so that the command's fields are inline here, whatever the
 // compiler makes of CmdCommandWriter::Write's other callers.

@@ -465,12 +465,14 @@ private:
     Record* MakeStateRecord(Make&& make);
     // Writes a command into the ring and publishes it when its marks say so.
     void WriteCommand(uint32_t id);
+    // Inline at each operation, so that its id (and with it the publish
+    // mark) is a constant there; live, the queue is the ring.
     template <class Payload>
-    void WriteCommand(uint32_t id, Payload& payload)
+    __attribute__((always_inline)) void WriteCommand(uint32_t id, Payload& payload)
     {
         if (WorkerFailed())
             return;
-        ThreadedStreamBuffer& queue = QueueFor(id);
+        ThreadedStreamBuffer& queue = !m_Recording ? *m_Ring : QueueFor(id);
         CmdCommandWriter writer(queue);
         writer.Write(id, payload);
         if (GetGfxCommandMarks(id) & kGfxCommandPublish)
