@@ -92,11 +92,14 @@ void WorkerDisplayListCounts(const void* list, uint32_t counts[5])
     static_cast<const ThreadedDisplayList*>(list)->GetValueCounts(counts);
 }
 
-Matrix4x4f WorkerMatrix(const float (&values)[16])
+// The payload's sixteen floats are the matrix's own storage order: the
+// device reads them in place (no copy per matrix command).
+static_assert(sizeof(Matrix4x4f) == 16 * sizeof(float) && alignof(Matrix4x4f) == alignof(float) &&
+                  std::is_standard_layout_v<Matrix4x4f>,
+              "a matrix is its sixteen floats");
+const Matrix4x4f& WorkerMatrix(const float (&values)[16])
 {
-    Matrix4x4f matrix;
-    std::memcpy(matrix.GetPtr(), values, sizeof(values));
-    return matrix;
+    return *reinterpret_cast<const Matrix4x4f*>(values);
 }
 
 RectInt WorkerRect(const int32_t (&values)[4])
