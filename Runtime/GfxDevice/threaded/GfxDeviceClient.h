@@ -459,6 +459,15 @@ private:
     void Forward(bool write, Fill&& fill, Direct&& direct);
     template <uint32_t id, class Direct>
     void Forward(bool write, Direct&& direct);
+    // Forward's real-device side, out of line so that the command side
+    // keeps a small frame.
+    template <class Direct>
+    void ForwardDirect(Direct& direct);
+    // DrawBuffers on the real device (client mode, and a recording there),
+    // out of line for the same reason.
+    __attribute__((noinline)) void DrawBuffersDirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams,
+                                                     int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                                     VertexDeclaration* declaration);
     // A state record of the client's caches: make(writer, real) is given the
     // ring's writer while serializing, the real device otherwise.
     template <class Record, class Make>
