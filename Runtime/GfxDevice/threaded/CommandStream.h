@@ -1115,9 +1115,10 @@ private:
     bool m_Ok = true;
 };
 
-// Flattened, so that the payload's fields are inline here.
+// Flattened, so that the payload's fields are inline here, and inline at
+// the caller (the worker's handler of the command).
 template <class Payload>
-__attribute__((flatten)) inline bool CmdReader::Read(Payload& payload)
+__attribute__((flatten, always_inline)) inline bool CmdReader::Read(Payload& payload)
 {
     CmdCommandReader local(*this);
     local.Load();

@@ -1080,13 +1080,18 @@ static void Handle(GfxDeviceWorker& w, GfxCmdRunPluginCallback& p)
 // declarations are the real device's own: the client makes them on the
 // real device (inside an ownership window the first time a layout is seen).
 static const int kWorkerMaxStreams = 16;
-static int WorkerResolveStreams(const GfxDeviceWorker& w, const void* records, int count, VertexStreamSource* out)
+__attribute__((noinline, cold)) static void LogTooManyStreams()
+{
+    LogString("GfxDeviceWorker: a draw names more vertex streams than a device binds", __FILE__, __LINE__,
+              kLogModeError);
+}
+__attribute__((always_inline)) static inline int WorkerResolveStreams(const GfxDeviceWorker& w, const void* records,
+                                                                      int count, VertexStreamSource* out)
 {
     int n = count < 0 ? 0 : count;
-    if (n > kWorkerMaxStreams)
+    if (n > kWorkerMaxStreams) [[unlikely]]
     {
-        LogString("GfxDeviceWorker: a draw names more vertex streams than a device binds", __FILE__, __LINE__,
-                  kLogModeError);
+        LogTooManyStreams();
         n = kWorkerMaxStreams;
     }
     if (n > 0)
