@@ -210,9 +210,18 @@ public:
     template <class Payload>
     __attribute__((flatten)) bool Write(uint32_t id, Payload& payload);
 
-    // A command that is its id alone (the state commands).
+    // A command that is its id alone (the state commands): below the limit,
+    // a check and a store straight at the stream's cursor.
     __attribute__((always_inline)) bool WriteId(uint32_t id)
     {
+        const uint32_t position = m_Stream.GetWriteOffset();
+        const uint64_t end = uint64_t(position) + 4;
+        if ((position & 3) == 0 && end <= m_Stream.GetWriteLimit()) [[likely]]
+        {
+            std::memcpy(m_Stream.GetWriteBuffer() + position, &id, 4);
+            m_Stream.SetWritePosition(static_cast<uint32_t>(end));
+            return m_Ok;
+        }
         CmdCommandWriter local(m_Stream);
         local.Load();
         local.u32(id);
