@@ -238,7 +238,7 @@ void GfxDeviceClient::Forward(bool write, Fill&& fill, Direct&& direct)
 }
 
 template <class Direct>
-__attribute__((noinline)) void GfxDeviceClient::ForwardDirect(Direct& direct)
+__attribute__((noinline)) void GfxDeviceClient::ForwardDirect(Direct direct)
 {
     RealDeviceCall call(*this);
     direct();

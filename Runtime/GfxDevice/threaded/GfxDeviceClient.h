@@ -462,7 +462,7 @@ private:
     // Forward's real-device side, out of line so that the command side
     // keeps a small frame.
     template <class Direct>
-    void ForwardDirect(Direct& direct);
+    void ForwardDirect(Direct direct);
     // DrawBuffers on the real device (client mode, and a recording there),
     // out of line for the same reason.
     __attribute__((noinline)) void DrawBuffersDirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams,
