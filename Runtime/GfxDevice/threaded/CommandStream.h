@@ -721,8 +721,21 @@ public:
         // The previous command is done with: give its room back once enough
         // has gathered (a release is a full barrier; one per command would
         // halve the reader's speed).
-        if (m_Ok && m_Unreleased >= ReleaseStep())
+        if (!m_Ok) [[unlikely]]
+            return 0;
+        if (m_Unreleased >= ReleaseStep())
             Release();
+        // The id below the limit: a check and a load at the cursor.
+        const uint32_t position = m_Stream.GetReadOffset();
+        const uint64_t end = uint64_t(position) + 4;
+        if ((position & 3) == 0 && end <= m_Stream.GetReadLimit()) [[likely]]
+        {
+            uint32_t id;
+            std::memcpy(&id, m_Stream.GetReadBuffer() + position, 4);
+            m_Stream.SetReadPosition(static_cast<uint32_t>(end));
+            m_Unreleased += 4;
+            return id;
+        }
         uint32_t id = 0;
         u32(id);
         return m_Ok ? id : 0;
