@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <semaphore>
 
 namespace RequiredSteps
@@ -463,10 +464,13 @@ inline void RunRequiredWorker(RequiredRing& ring, GfxDevice& real, RequiredSigna
             const int rangeCount = int(LoadWord(block + (cached ? 24 : 12)));
             VertexDeclaration* declaration = LoadPointer<VertexDeclaration>(block + 16);
             const uint8_t* records = ring.Read(uint32_t(streamCount) * 16 + (cached ? 0 : uint32_t(rangeCount) * 32), true);
-            VertexStreamSource streams[16];
+            // Only the records in use are made: a draw needs no more.
+            alignas(VertexStreamSource) unsigned char storage[16 * sizeof(VertexStreamSource)];
+            VertexStreamSource* streams = reinterpret_cast<VertexStreamSource*>(storage);
             for (int i = 0; i < streamCount && i < 16; ++i)
             {
                 RequiredBufferProxy* proxy = LoadPointer<RequiredBufferProxy>(records + 16 * i);
+                new (&streams[i]) VertexStreamSource();
                 streams[i].buffer = proxy != nullptr ? proxy->real : nullptr;
                 streams[i].stride = LoadWord(records + 16 * i + 8);
             }

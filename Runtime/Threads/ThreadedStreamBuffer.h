@@ -226,6 +226,12 @@ public:
     char* GetWriteBuffer() const { return m_Writer.buffer; }
     uint32_t GetWriteLimit() const { return m_Writer.limit; }
     void SetWritePosition(uint32_t position) { m_Writer.position = position; }
+    // The same for the reader's cursor over one command (the device's
+    // command reader): ReserveRead4 takes an item at once below the limit.
+    // Reader's thread.
+    const char* GetReadBuffer() const { return m_Reader.buffer; }
+    uint32_t GetReadLimit() const { return m_Reader.limit; }
+    void SetReadPosition(uint32_t position) { m_Reader.position = position; }
     // GetWriteDataPointer and ReserveRead at alignment 4, with the common
     // case (an item below the limit) inline at the caller.
     __attribute__((always_inline)) void* ReserveWrite4(uint32_t size)

@@ -253,3 +253,40 @@ void CmdReader::data(const void*& data, uint64_t size, bool byPointer)
     else
         run(data, size);
 }
+
+// --- CmdCommandReader's slow paths ---
+
+const uint8_t* CmdCommandReader::ReserveOnReader(CmdReader& reader, uint32_t size)
+{
+    return reader.Reserve(size);
+}
+
+void CmdCommandReader::RawOnReader(CmdReader& reader, void* record, uint32_t size)
+{
+    reader.raw(record, size);
+}
+
+void CmdCommandReader::RunOnReader(CmdReader& reader, const void*& data, uint64_t size)
+{
+    reader.run(data, size);
+}
+
+void CmdCommandReader::ChunkedOnReader(CmdReader& reader, const void*& data, uint64_t size)
+{
+    reader.chunked(data, size);
+}
+
+void CmdCommandReader::ChunkedIntoOnReader(CmdReader& reader, void* destination, uint64_t size)
+{
+    reader.chunkedInto(destination, size);
+}
+
+void CmdCommandReader::ReleaseOnReader(CmdReader& reader)
+{
+    reader.Release();
+}
+
+void CmdCommandReader::FailOnReader(CmdReader& reader, const char* what)
+{
+    reader.Fail(what);
+}

@@ -234,6 +234,12 @@ void GfxDeviceClient::Forward(bool write, Fill&& fill, Direct&& direct)
             WaitForWorker();
         return;
     }
+    ForwardDirect(direct);
+}
+
+template <class Direct>
+__attribute__((noinline)) void GfxDeviceClient::ForwardDirect(Direct direct)
+{
     RealDeviceCall call(*this);
     direct();
     SyncFromReal();
@@ -1486,13 +1492,19 @@ namespace
 // The stream records a draw command carries, made in storage (room for 16)
 // with their padding zeroed, only as many as the draw uses (most use few);
 // null, after an error, for counts no draw can have.
-VertexStreamSource* PackDrawStreamRecords(const VertexStreamSource* streams, int streamCount, int rangeCount,
-                                          unsigned char* storage)
+__attribute__((noinline, cold)) void LogImpossibleDrawCounts()
 {
-    if (streamCount < 0 || streamCount > 16 || rangeCount < 0)
+    LogString("GfxDeviceClient: a draw with an impossible stream or range count", __FILE__, __LINE__, kLogModeError);
+}
+
+// Inline at the draws: most draws pack few records.
+__attribute__((always_inline)) inline VertexStreamSource* PackDrawStreamRecords(const VertexStreamSource* streams,
+                                                                                int streamCount, int rangeCount,
+                                                                                unsigned char* storage)
+{
+    if (streamCount < 0 || streamCount > 16 || rangeCount < 0) [[unlikely]]
     {
-        LogString("GfxDeviceClient: a draw with an impossible stream or range count", __FILE__, __LINE__,
-                  kLogModeError);
+        LogImpossibleDrawCounts();
         return nullptr;
     }
     VertexStreamSource* records = reinterpret_cast<VertexStreamSource*>(storage);
@@ -1527,6 +1539,12 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
         WriteCommand(kGfxCmd_DrawBuffers, payload);
         return;
     }
+    DrawBuffersDirect(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);
+}
+
+void GfxDeviceClient::DrawBuffersDirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int streamCount,
+                                        const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration)
+{
     if (!m_Proxies)
     {
         m_Real->DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration);

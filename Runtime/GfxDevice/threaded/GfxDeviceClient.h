@@ -459,18 +459,29 @@ private:
     void Forward(bool write, Fill&& fill, Direct&& direct);
     template <uint32_t id, class Direct>
     void Forward(bool write, Direct&& direct);
+    // Forward's real-device side, out of line so that the command side
+    // keeps a small frame.
+    template <class Direct>
+    void ForwardDirect(Direct direct);
+    // DrawBuffers on the real device (client mode, and a recording there),
+    // out of line for the same reason.
+    __attribute__((noinline)) void DrawBuffersDirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams,
+                                                     int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                                                     VertexDeclaration* declaration);
     // A state record of the client's caches: make(writer, real) is given the
     // ring's writer while serializing, the real device otherwise.
     template <class Record, class Make>
     Record* MakeStateRecord(Make&& make);
     // Writes a command into the ring and publishes it when its marks say so.
     void WriteCommand(uint32_t id);
+    // Inline at each operation, so that its id (and with it the publish
+    // mark) is a constant there; live, the queue is the ring.
     template <class Payload>
-    void WriteCommand(uint32_t id, Payload& payload)
+    __attribute__((always_inline)) void WriteCommand(uint32_t id, Payload& payload)
     {
         if (WorkerFailed())
             return;
-        ThreadedStreamBuffer& queue = QueueFor(id);
+        ThreadedStreamBuffer& queue = !m_Recording ? *m_Ring : QueueFor(id);
         CmdCommandWriter writer(queue);
         writer.Write(id, payload);
         if (GetGfxCommandMarks(id) & kGfxCommandPublish)

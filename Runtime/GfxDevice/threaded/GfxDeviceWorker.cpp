@@ -92,11 +92,14 @@ void WorkerDisplayListCounts(const void* list, uint32_t counts[5])
     static_cast<const ThreadedDisplayList*>(list)->GetValueCounts(counts);
 }
 
-Matrix4x4f WorkerMatrix(const float (&values)[16])
+// The payload's sixteen floats are the matrix's own storage order: the
+// device reads them in place (no copy per matrix command).
+static_assert(sizeof(Matrix4x4f) == 16 * sizeof(float) && alignof(Matrix4x4f) == alignof(float) &&
+                  std::is_standard_layout_v<Matrix4x4f>,
+              "a matrix is its sixteen floats");
+const Matrix4x4f& WorkerMatrix(const float (&values)[16])
 {
-    Matrix4x4f matrix;
-    std::memcpy(matrix.GetPtr(), values, sizeof(values));
-    return matrix;
+    return *reinterpret_cast<const Matrix4x4f*>(values);
 }
 
 RectInt WorkerRect(const int32_t (&values)[4])
@@ -1077,13 +1080,18 @@ static void Handle(GfxDeviceWorker& w, GfxCmdRunPluginCallback& p)
 // declarations are the real device's own: the client makes them on the
 // real device (inside an ownership window the first time a layout is seen).
 static const int kWorkerMaxStreams = 16;
-static int WorkerResolveStreams(const GfxDeviceWorker& w, const void* records, int count, VertexStreamSource* out)
+__attribute__((noinline, cold)) static void LogTooManyStreams()
+{
+    LogString("GfxDeviceWorker: a draw names more vertex streams than a device binds", __FILE__, __LINE__,
+              kLogModeError);
+}
+__attribute__((always_inline)) static inline int WorkerResolveStreams(const GfxDeviceWorker& w, const void* records,
+                                                                      int count, VertexStreamSource* out)
 {
     int n = count < 0 ? 0 : count;
-    if (n > kWorkerMaxStreams)
+    if (n > kWorkerMaxStreams) [[unlikely]]
     {
-        LogString("GfxDeviceWorker: a draw names more vertex streams than a device binds", __FILE__, __LINE__,
-                  kLogModeError);
+        LogTooManyStreams();
         n = kWorkerMaxStreams;
     }
     if (n > 0)
@@ -1301,6 +1309,65 @@ void* GfxDeviceWorker::ThreadEntry(void* data)
     return nullptr;
 }
 
+__attribute__((always_inline)) inline bool GfxDeviceWorker::RunOneCommand(CmdReader& reader)
+{
+    m_StopNow = false;
+    const uint32_t id = reader.ReadId();
+    const uint32_t index = id - kGfxCommandFirst;
+    WorkerCommandHandler handler = index < kWorkerTableSize ? kWorkerCommandTable.handlers[index] : nullptr;
+    if (handler == nullptr) [[unlikely]]
+        return CommandFailed(id, true, reader);
+    if (!handler(*this, reader)) [[unlikely]]
+        return CommandFailed(id, false, reader);
+    m_LastCommand = id;
+    return !m_StopNow;
+}
+
+bool GfxDeviceWorker::CommandFailed(uint32_t id, bool unhandled, CmdReader& reader)
+{
+    if (unhandled)
+    {
+        ReportUnhandledCommand(id, reader.stream());
+        m_LastCommand = id;
+        // What follows the id cannot be read: nothing more is executed.
+        Fail();
+        return false;
+    }
+    LogString("GfxDeviceWorker: a command's payload could not be read", __FILE__, __LINE__, kLogModeError);
+    m_LastCommand = id;
+    Fail();
+    return false;
+}
+
+// The ring's loop, with or without an autorelease pool around each command.
+template <bool pooled>
+void GfxDeviceWorker::RunLoop(CmdReader& reader, uint32_t (*push)(), void (*pop)(uint32_t))
+{
+    int sinceRelease = 0;
+    for (;;)
+    {
+        m_ReleaseNow = false;
+        bool goOn;
+        if constexpr (pooled)
+        {
+            const uint32_t depth = push();
+            goOn = RunOneCommand(reader);
+            pop(depth);
+        }
+        else
+        {
+            goOn = RunOneCommand(reader);
+        }
+        if (!goOn)
+            break;
+        if (m_ReleaseNow || ++sinceRelease >= kReleaseEveryCommands)
+        {
+            reader.ReleaseReads();
+            sinceRelease = 0;
+        }
+    }
+}
+
 void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
 {
     ThreadedStreamBuffer* previous = m_CurrentStream;
@@ -1311,23 +1378,10 @@ void GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
     const AutoreleasePoolHooks pools =
         m_Real != nullptr && m_Real->GetRenderer() == kGfxRendererMetal ? s_AutoreleasePoolHooks
                                                                          : AutoreleasePoolHooks{nullptr, nullptr};
-    const bool pooled = pools.push != nullptr && pools.pop != nullptr;
-    int sinceRelease = 0;
-    for (;;)
-    {
-        m_ReleaseNow = false;
-        const uint32_t depth = pooled ? pools.push() : 0;
-        const bool goOn = RunCommand(reader);
-        if (pooled)
-            pools.pop(depth);
-        if (!goOn)
-            break;
-        if (m_ReleaseNow || ++sinceRelease >= kReleaseEveryCommands)
-        {
-            reader.ReleaseReads();
-            sinceRelease = 0;
-        }
-    }
+    if (pools.push != nullptr && pools.pop != nullptr)
+        RunLoop<true>(reader, pools.push, pools.pop);
+    else
+        RunLoop<false>(reader, nullptr, nullptr);
     reader.ReleaseReads();
     if (HasFailed())
         Drain(stream);
@@ -1353,28 +1407,7 @@ void GfxDeviceWorker::RunDisplayList(ThreadedDisplayList& list)
 
 bool GfxDeviceWorker::RunCommand(CmdReader& reader)
 {
-    m_StopNow = false;
-    const uint32_t id = reader.ReadId();
-    WorkerCommandHandler handler = nullptr;
-    if (id >= kGfxCommandFirst && id <= kGfxCommandLast)
-        handler = kWorkerCommandTable.handlers[id - kGfxCommandFirst];
-    if (handler == nullptr)
-    {
-        ReportUnhandledCommand(id, reader.stream());
-        m_LastCommand = id;
-        // What follows the id cannot be read: nothing more is executed.
-        Fail();
-        return false;
-    }
-    if (!handler(*this, reader))
-    {
-        LogString("GfxDeviceWorker: a command's payload could not be read", __FILE__, __LINE__, kLogModeError);
-        m_LastCommand = id;
-        Fail();
-        return false;
-    }
-    m_LastCommand = id;
-    return !m_StopNow;
+    return RunOneCommand(reader);
 }
 
 void GfxDeviceWorker::ReportUnhandledCommand(uint32_t id, ThreadedStreamBuffer&)

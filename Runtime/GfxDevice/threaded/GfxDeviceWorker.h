@@ -154,6 +154,12 @@ public:
 
 private:
     static void* ThreadEntry(void* worker);
+    // RunCommand, inline in the ring's loop; a command that cannot run goes
+    // to CommandFailed (unhandled: its id has no handler).
+    inline bool RunOneCommand(CmdReader& reader);
+    bool CommandFailed(uint32_t id, bool unhandled, CmdReader& reader);
+    template <bool pooled>
+    void RunLoop(CmdReader& reader, uint32_t (*push)(), void (*pop)(uint32_t));
     void Fail();
     void Drain(ThreadedStreamBuffer& stream);
 
