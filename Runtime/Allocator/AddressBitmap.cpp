@@ -78,6 +78,11 @@ __attribute__((noinline)) void LockWordContended(std::atomic<uint32_t>& word)
     }
 }
 
+inline bool TryLockWord(std::atomic<uint32_t>& word)
+{
+    return word.exchange(1, std::memory_order_acquire) == 0;
+}
+
 inline void LockWord(std::atomic<uint32_t>& word)
 {
     if (__builtin_expect(word.exchange(1, std::memory_order_acquire) != 0, 0))
@@ -441,36 +446,94 @@ inline AddressBitmap::Leaf* AddressBitmap::FindLeaf(std::atomic<Root*>* table, u
     return third->children[(address >> 13) & 31];
 }
 
+// Register's work once ptr's stripe lock is held; lets the lock go.
+__attribute__((always_inline)) inline bool AddressBitmap::RegisterHoldingLock(std::atomic<Root*>* table, Stripe& stripe, const void* ptr)
+{
+    // Most blocks land in a leaf that holds others already: set the bit and
+    // count it on the way down, with no node to take.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    ThirdLevel* third = nullptr;
+    SecondLevel* second = nullptr;
+    if (Leaf* leaf = FindLeaf(table, address, third, second))
+    {
+        uint32_t& word = leaf->bits[(address >> 9) & 15];
+        const uint32_t mask = 1u << ((address >> 4) & 31);
+        if ((word & mask) == 0)
+        {
+            word |= mask;
+            ++leaf->count;
+            ++third->count;
+            ++second->count;
+            Add(stripe.count, 1);
+        }
+        Unlock(stripe);
+        return true;
+    }
+    return RegisterWithSparesAndUnlock(table, stripe, ptr);
+}
+
+// Every call that does not end the function is kept out of Register and
+// Unregister (the waits for a held lock included): with only tail calls left
+// their common paths need no saved registers, which were a fifth of the work.
 bool AddressBitmap::Register(const void* ptr)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     std::atomic<Root*>* table = m_Windows.load(std::memory_order_acquire);
-    if (__builtin_expect(table != nullptr && (address >> 32) < static_cast<uintptr_t>(kWindowCount), 1))
+    if (__builtin_expect(table == nullptr || (address >> 32) >= static_cast<uintptr_t>(kWindowCount), 0))
+        return RegisterWithNodes(ptr);
+    Stripe& stripe = StripeOf(ptr);
+    if (__builtin_expect(!TryLockWord(stripe.lock), 0))
+        return RegisterAfterWait(table, stripe, ptr);
+    return RegisterHoldingLock(table, stripe, ptr);
+}
+
+bool AddressBitmap::RegisterAfterWait(std::atomic<Root*>* table, Stripe& stripe, const void* ptr)
+{
+    LockWordContended(stripe.lock);
+    return RegisterHoldingLock(table, stripe, ptr);
+}
+
+bool AddressBitmap::RegisterWithSparesAndUnlock(std::atomic<Root*>* table, Stripe& stripe, const void* ptr)
+{
+    // A block that comes back to where nodes were given up a moment ago (a
+    // thread taking and freeing one block): the stripe's idle nodes serve
+    // it directly, in a third of the general path's instructions.
+    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (Root* root = table[address >> 32].load(std::memory_order_acquire))
     {
-        // Most blocks land in a leaf that holds others already: set the bit
-        // and count it on the way down, with no node to take.
-        Stripe& stripe = StripeOf(ptr);
-        Lock(stripe);
-        ThirdLevel* third = nullptr;
-        SecondLevel* second = nullptr;
-        if (Leaf* leaf = FindLeaf(table, address, third, second))
+        std::atomic<SecondLevel*>& slot = root->children[SlotOf((address >> 25) & 127)];
+        SecondLevel* second = slot.load(std::memory_order_relaxed);
+        ThirdLevel* third = second != nullptr ? second->children[(address >> 18) & 127] : nullptr;
+        Leaf* leaf = third != nullptr ? third->children[(address >> 13) & 31] : nullptr;
+        if (leaf == nullptr && stripe.spare.leaf != nullptr && (third != nullptr || stripe.spare.third != nullptr) &&
+            (second != nullptr || stripe.spare.second != nullptr))
         {
-            uint32_t& word = leaf->bits[(address >> 9) & 15];
-            const uint32_t mask = 1u << ((address >> 4) & 31);
-            if ((word & mask) == 0)
+            if (second == nullptr)
             {
-                word |= mask;
-                ++leaf->count;
-                ++third->count;
-                ++second->count;
-                Add(stripe.count, 1);
+                second = stripe.spare.second;
+                stripe.spare.second = nullptr;
+                slot.store(second, std::memory_order_relaxed);
+                Add(stripe.nodeOverhead, kSecondLevelNodeOverhead);
             }
+            if (third == nullptr)
+            {
+                third = second->children[(address >> 18) & 127] = stripe.spare.third;
+                stripe.spare.third = nullptr;
+                Add(stripe.nodeOverhead, kThirdLevelNodeOverhead);
+            }
+            leaf = third->children[(address >> 13) & 31] = stripe.spare.leaf;
+            stripe.spare.leaf = nullptr;
+            Add(stripe.nodeOverhead, kLeafNodeOverhead);
+            leaf->bits[(address >> 9) & 15] |= 1u << ((address >> 4) & 31);
+            ++leaf->count;
+            ++third->count;
+            ++second->count;
+            Add(stripe.count, 1);
             Unlock(stripe);
             return true;
         }
-        return RegisterWithNodesAndUnlock(table, stripe, ptr);
     }
-    return RegisterWithNodes(ptr);
+    return RegisterWithNodesAndUnlock(table, stripe, ptr);
 }
 
 bool AddressBitmap::RegisterWithNodesAndUnlock(std::atomic<Root*>* table, Stripe& stripe, const void* ptr)
@@ -496,6 +559,38 @@ bool AddressBitmap::RegisterWithNodes(const void* ptr)
     return RegisterWithNodesAndUnlock(table, stripe, ptr);
 }
 
+// Unregister's work once ptr's stripe lock is held; lets the lock go.
+__attribute__((always_inline)) inline bool AddressBitmap::UnregisterHoldingLock(std::atomic<Root*>* table, Stripe& stripe, const void* ptr)
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    ThirdLevel* third = nullptr;
+    SecondLevel* second = nullptr;
+    Leaf* leaf = FindLeaf(table, address, third, second);
+    if (__builtin_expect(leaf == nullptr, 0))
+    {
+        Unlock(stripe);
+        return false;
+    }
+    uint32_t& word = leaf->bits[(address >> 9) & 15];
+    const uint32_t mask = 1u << ((address >> 4) & 31);
+    if (__builtin_expect((word & mask) == 0, 0))
+    {
+        Unlock(stripe);
+        return false;
+    }
+    if (__builtin_expect(leaf->count == 1, 0))
+        return ForgetLastOfLeafAndUnlock(stripe, address, leaf, third, second);
+    // The leaf keeps other blocks, and they are counted in its parents too:
+    // no node becomes empty.
+    word &= ~mask;
+    --leaf->count;
+    --third->count;
+    --second->count;
+    Subtract(stripe.count, 1);
+    Unlock(stripe);
+    return true;
+}
+
 bool AddressBitmap::Unregister(const void* ptr)
 {
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
@@ -505,40 +600,19 @@ bool AddressBitmap::Unregister(const void* ptr)
     if (table == nullptr)
         return false;
     Stripe& stripe = StripeOf(ptr);
-    Lock(stripe);
-    ThirdLevel* third = nullptr;
-    SecondLevel* second = nullptr;
-    Leaf* leaf = FindLeaf(table, address, third, second);
-    if (__builtin_expect(leaf != nullptr && leaf->count > 1, 1))
-    {
-        // The leaf keeps other blocks, and they are counted in its parents
-        // too: no node becomes empty.
-        uint32_t& word = leaf->bits[(address >> 9) & 15];
-        const uint32_t mask = 1u << ((address >> 4) & 31);
-        const bool recorded = (word & mask) != 0;
-        if (recorded)
-        {
-            word &= ~mask;
-            --leaf->count;
-            --third->count;
-            --second->count;
-            Subtract(stripe.count, 1);
-        }
-        Unlock(stripe);
-        return recorded;
-    }
-    bool forgotten = false;
-    if (leaf != nullptr && (leaf->bits[(address >> 9) & 15] & (1u << ((address >> 4) & 31))) != 0)
-    {
-        ForgetLastOfLeaf(table, stripe, address, leaf, third, second);
-        forgotten = true;
-    }
-    Unlock(stripe);
-    return forgotten;
+    if (__builtin_expect(!TryLockWord(stripe.lock), 0))
+        return UnregisterAfterWait(table, stripe, ptr);
+    return UnregisterHoldingLock(table, stripe, ptr);
 }
 
-void AddressBitmap::ForgetLastOfLeaf(std::atomic<Root*>* table, Stripe& stripe, uintptr_t address, Leaf* leaf,
-                                     ThirdLevel* third, SecondLevel* second)
+bool AddressBitmap::UnregisterAfterWait(std::atomic<Root*>* table, Stripe& stripe, const void* ptr)
+{
+    LockWordContended(stripe.lock);
+    return UnregisterHoldingLock(table, stripe, ptr);
+}
+
+bool AddressBitmap::ForgetLastOfLeafAndUnlock(Stripe& stripe, uintptr_t address, Leaf* leaf, ThirdLevel* third,
+                                              SecondLevel* second)
 {
     // The leaf's one block: the leaf goes, and each parent that held nothing
     // else after it.
@@ -556,11 +630,14 @@ void AddressBitmap::ForgetLastOfLeaf(std::atomic<Root*>* table, Stripe& stripe, 
     }
     if (--second->count == 0)
     {
-        Root* root = table[address >> 32].load(std::memory_order_relaxed);
+        // The root stays installed while its stripes' locks are held.
+        Root* root = m_Windows.load(std::memory_order_relaxed)[address >> 32].load(std::memory_order_relaxed);
         root->children[SlotOf((address >> 25) & 127)].store(nullptr, std::memory_order_relaxed);
         Keep(second, stripe.spare.second);
         Subtract(stripe.nodeOverhead, kSecondLevelNodeOverhead);
     }
+    Unlock(stripe);
+    return true;
 }
 
 bool AddressBitmap::Contains(const void* ptr) const

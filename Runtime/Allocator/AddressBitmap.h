@@ -145,13 +145,23 @@ private:
     static void Unlock(const Stripe& stripe);
     Root* InstallRoot(std::atomic<Root*>* table, uintptr_t window, Nodes& reserve, bool& installed);
     bool ContainsLocked(std::atomic<Root*>* table, const Path& path) const;
-    // Unregister's path for a leaf's last block, under the stripe lock.
-    __attribute__((noinline)) void ForgetLastOfLeaf(std::atomic<Root*>* table, Stripe& stripe, uintptr_t address, Leaf* leaf,
-                                                    ThirdLevel* third, SecondLevel* second);
+    // Unregister's path for a leaf's last block, under the stripe lock,
+    // which it lets go.
+    __attribute__((noinline)) bool ForgetLastOfLeafAndUnlock(Stripe& stripe, uintptr_t address, Leaf* leaf, ThirdLevel* third,
+                                                             SecondLevel* second);
     static Leaf* FindLeaf(std::atomic<Root*>* table, uintptr_t address, ThirdLevel*& third, SecondLevel*& second);
+    bool RegisterHoldingLock(std::atomic<Root*>* table, Stripe& stripe, const void* ptr);
+    bool UnregisterHoldingLock(std::atomic<Root*>* table, Stripe& stripe, const void* ptr);
+    // Register and Unregister when the stripe lock was held by another thread:
+    // wait for it, then as usual.
+    __attribute__((noinline)) bool RegisterAfterWait(std::atomic<Root*>* table, Stripe& stripe, const void* ptr);
+    __attribute__((noinline)) bool UnregisterAfterWait(std::atomic<Root*>* table, Stripe& stripe, const void* ptr);
     // Register's path when a node is missing: takes the nodes, then records;
-    // the second form is entered holding stripe's lock and lets it go.
+    // the forms ending in AndUnlock are entered holding stripe's lock and
+    // let it go, the first of them serving the missing nodes from the
+    // stripe's spares when it has them all.
     __attribute__((noinline)) bool RegisterWithNodes(const void* ptr);
+    __attribute__((noinline)) bool RegisterWithSparesAndUnlock(std::atomic<Root*>* table, Stripe& stripe, const void* ptr);
     __attribute__((noinline)) bool RegisterWithNodesAndUnlock(std::atomic<Root*>* table, Stripe& stripe, const void* ptr);
     bool RegisterLocked(std::atomic<Root*>* table, Stripe& stripe, const Path& path, Nodes& reserve, bool& installed);
     bool UnregisterLocked(std::atomic<Root*>* table, Stripe& stripe, const Path& path);

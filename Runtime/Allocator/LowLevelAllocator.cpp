@@ -5,21 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-void* LowLevelAllocator::Malloc(size_t size)
-{
-    return malloc(size);
-}
-
-void* LowLevelAllocator::Realloc(void* p, size_t newSize, size_t)
-{
-    return realloc(p, newSize);
-}
-
-void LowLevelAllocator::Free(void* p, size_t)
-{
-    free(p);
-}
-
 void* LowLevelAllocator::Calloc(size_t count, size_t size)
 {
     size_t total = 0;
