@@ -587,6 +587,25 @@ void GUILayoutPassKinds::PlaceOther(GUILayoutEntry_o* e, float position, float s
 }
 } // namespace
 
+void GUILayoutLayoutTopGroup(GUILayoutGroup_o* top, float width, float height)
+{
+    const GUILayoutPassKinds kinds;
+    if (vo::NullCheck(top)->klass != kinds.plainGroup)
+    {
+        GUILayoutEntryCalcWidth(top);
+        GUILayoutEntrySetHorizontal(top, 0, std::min(width, top->maxWidth));
+        GUILayoutEntryCalcHeight(top);
+        GUILayoutEntrySetVertical(top, 0, std::min(height, top->maxHeight));
+        return;
+    }
+    // A plain group's four passes, as its own methods would run them, with
+    // the pass's kinds looked up once.
+    GUILayoutMeasure<kGUILayoutHorizontalAxis>(top, !top->isVertical, kinds);
+    GUILayoutPlace<kGUILayoutHorizontalAxis>(top, 0, std::min(width, top->maxWidth), kinds);
+    GUILayoutMeasure<kGUILayoutVerticalAxis>(top, top->isVertical, kinds);
+    GUILayoutPlace<kGUILayoutVerticalAxis>(top, 0, std::min(height, top->maxHeight), kinds);
+}
+
 void GUILayoutGroup_o::SetHorizontal(float x, float width)
 {
     GUILayoutPlace<kGUILayoutHorizontalAxis>(this, x, width, GUILayoutPassKinds());

@@ -55,6 +55,11 @@ VO_MANAGED_CLASS(GUILayoutGroup, GUILayoutEntry_o, kIMGUIModuleAssembly, "DorodE
     METHOD(Public | Virtual, vo::Vo2ZozString*, ToString, ()));
 
 GUILayoutGroup_o* NewGUILayoutGroup();
+// Measures and places a top-level group over the given room: widths
+// (CalcWidth, then SetHorizontal from 0 over the room clamped to the
+// group's largest width), then heights the same way. A group of a derived
+// class is reached through its overrides.
+void GUILayoutLayoutTopGroup(GUILayoutGroup_o* top, float width, float height);
 // Whether entry is a space (its style is the layout utility's space style).
 bool GUILayoutEntryIsSpace(GUILayoutEntry_o* entry);
 } // namespace DorodEngine

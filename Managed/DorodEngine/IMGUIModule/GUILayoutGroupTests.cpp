@@ -29,11 +29,18 @@ constexpr const char* kGUILayoutGroupTestAssembly = "GUILayoutGroupTestScripts.d
 VO_MANAGED_CLASS(CountingLayoutGroup, GUILayoutGroup_o, kGUILayoutGroupTestAssembly, "", vo::kClassPublic,
     CTOR(Public, ()),
     METHOD(Protected | Virtual, void, ApplyStyleSettings, (GUIStyle_o* style)),
-    METHOD(Public | Virtual, void, ApplyOptions, (GUILayoutOptionArray* options)));
+    METHOD(Public | Virtual, void, ApplyOptions, (GUILayoutOptionArray* options)),
+    METHOD(Public | Virtual, void, SetHorizontal, (float x, float width)));
 VO_DEFINE_TYPE(CountingLayoutGroup_o);
 int g_CountingGroupStyleCalls = 0;
 int g_CountingGroupOptionCalls = 0;
+int g_CountingGroupPlaceCalls = 0;
 void CountingLayoutGroup_o::Constructor() {}
+void CountingLayoutGroup_o::SetHorizontal(float x, float width)
+{
+    ++g_CountingGroupPlaceCalls;
+    GUILayoutGroup_o::SetHorizontal(x, width);
+}
 void CountingLayoutGroup_o::ApplyStyleSettings(GUIStyle_o* style)
 {
     ++g_CountingGroupStyleCalls;
@@ -392,6 +399,41 @@ GUIStyle_o* ReferenceEntryStyle(int sw, int sh, const int margin[4])
     offset->set_top(margin[2]);
     offset->set_bottom(margin[3]);
     return style;
+}
+
+// A top-level group is measured and placed from 0 over the room clamped to
+// its largest size: a plain one directly, one of a game's class through its
+// overrides, both to the same rectangles.
+TEST_F(GUILayoutGroupTest, ATopLevelGroupIsPlacedOverTheRoomUpToItsLargestSize)
+{
+    using namespace guilayoutgrouptests;
+    GUIStyle_o* style = MarginStyle(0, 0, 0, 0, false);
+    auto* counting = static_cast<CountingLayoutGroup_o*>(vo::ObjectNewChecked(CountingLayoutGroup_o::vo_Class()));
+    vo::ConstructorThunk<&CountingLayoutGroup_o::Constructor>::Call(counting);
+    GUILayoutGroup_o* plain = NewGUILayoutGroup();
+    struct Room
+    {
+        float width, height;
+        Rect_v top, entry;
+    };
+    // One entry of 10 to 50 by 20: the room bounds the group below its
+    // largest width; otherwise the largest counts.
+    const Room rooms[] = {{300, 200, MakeRect(0, 0, 50, 20), MakeRect(0, 0, 50, 20)},
+                          {30, 200, MakeRect(0, 0, 30, 20), MakeRect(0, 0, 30, 20)},
+                          {300, 5, MakeRect(0, 0, 50, 5), MakeRect(0, 0, 50, 20)}};
+    for (GUILayoutGroup_o* top : {plain, static_cast<GUILayoutGroup_o*>(counting)})
+        for (const Room& room : rooms)
+        {
+            top->entries->Clear();
+            top->minWidth = top->maxWidth = top->minHeight = top->maxHeight = 0;
+            GUILayoutEntry_o* entry = Entry(10, 50, 20, 20, style);
+            top->Add(entry);
+            g_CountingGroupPlaceCalls = 0;
+            GUILayoutLayoutTopGroup(top, room.width, room.height);
+            EXPECT_EQ(top->rect, room.top) << room.width << " x " << room.height;
+            EXPECT_EQ(entry->rect, room.entry) << room.width << " x " << room.height;
+            EXPECT_EQ(g_CountingGroupPlaceCalls, top == plain ? 0 : 1);
+        }
 }
 
 TEST_F(GUILayoutGroupTest, RandomTreesPlaceEveryEntryWhereTheReferenceDoes)

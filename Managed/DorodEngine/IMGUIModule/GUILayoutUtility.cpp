@@ -147,10 +147,8 @@ void GUILayoutUtility_o::Layout()
         return;
     }
     const float pixelsPerPoint = GUIUtility_o::get_pixelsPerPoint();
-    GUILayoutEntryCalcWidth(top);
-    GUILayoutEntrySetHorizontal(top, 0, std::min(float(Screen_o::get_width()) / pixelsPerPoint, top->maxWidth));
-    GUILayoutEntryCalcHeight(top);
-    GUILayoutEntrySetVertical(top, 0, std::min(float(Screen_o::get_height()) / pixelsPerPoint, top->maxHeight));
+    GUILayoutLayoutTopGroup(top, float(Screen_o::get_width()) / pixelsPerPoint,
+                            float(Screen_o::get_height()) / pixelsPerPoint);
 }
 
 void GUILayoutUtility_o::LayoutSingleGroup(GUILayoutGroup_o* i)
