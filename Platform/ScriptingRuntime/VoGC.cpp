@@ -12,6 +12,7 @@
 
 #define GC_THREADS 1
 #include <gc/gc.h>
+#include <gc/gc_inline.h>
 
 #include <pthread.h>
 
@@ -276,6 +277,96 @@ void CountAllocation(size_t size)
     s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     s_AllocationCount.fetch_add(1, std::memory_order_relaxed);
 }
+
+// Each thread keeps lists of cleared scanned objects, one per small size (in
+// granules, as the collector rounds a request: the byte it adds past the end
+// for one-past-the-end pointers included), refilled a block's worth at a time
+// by GC_generic_malloc_many. A small scanned allocation pops its list: no
+// call into the collector, no lock, no lookup of the collector's own
+// per-thread lists. The lists are held in an uncollectable (scanned) block,
+// so every collection marks them: a scanned object links to the next through
+// its first word, which the collector traces, so an object stays allocated
+// while it waits on a list. The block is freed when its thread ends; what its
+// lists held is then garbage for the next collection.
+constexpr size_t kGranuleBytes = GC_GRANULE_BYTES;
+constexpr size_t kScannedListCount = GC_TINY_FREELISTS;
+
+struct ScannedFreeLists
+{
+    void* lists[kScannedListCount];
+    void* spare; // never used: the last word of the block is not a list
+};
+
+// The byte the collector adds past the end of each collected object (with
+// interior pointers recognised, as by default; without, it only rounds up).
+constexpr size_t kExtraBytes = 1;
+
+thread_local ScannedFreeLists* t_ScannedFreeLists = nullptr;
+thread_local bool t_ScannedFreeListsClosed = false;
+
+struct ScannedFreeListsOwner
+{
+    ~ScannedFreeListsOwner()
+    {
+        ScannedFreeLists* lists = t_ScannedFreeLists;
+        t_ScannedFreeLists = nullptr;
+        t_ScannedFreeListsClosed = true;
+        if (lists != nullptr)
+            GC_FREE(lists);
+    }
+};
+// Declared after t_Thread: made after it on a thread, so destroyed before it
+// (before the thread leaves the collector).
+thread_local ScannedFreeListsOwner t_ScannedFreeListsOwner;
+
+inline size_t ScannedGranules(size_t size)
+{
+    const size_t granules = (size + kGranuleBytes - 1 + kExtraBytes) / kGranuleBytes;
+    return granules != 0 ? granules : 1;
+}
+
+inline void* PopScanned(void** list)
+{
+    void* object = *list;
+    if (object == nullptr)
+        return nullptr;
+    *list = *static_cast<void**>(object);
+    *static_cast<void**>(object) = nullptr;
+    return object;
+}
+
+__attribute__((noinline)) void* AllocateScannedRefill(size_t size, size_t granules)
+{
+    if (granules >= kScannedListCount || t_ScannedFreeListsClosed)
+        return GC_MALLOC(size);
+    ScannedFreeLists* lists = t_ScannedFreeLists;
+    if (lists == nullptr)
+    {
+        lists = static_cast<ScannedFreeLists*>(GC_MALLOC_UNCOLLECTABLE(sizeof(ScannedFreeLists)));
+        if (lists == nullptr)
+            return GC_MALLOC(size);
+        // Touching the owner makes it, so that its destructor runs when the
+        // thread ends.
+        (void)&t_ScannedFreeListsOwner;
+        t_ScannedFreeLists = lists;
+    }
+    void** list = &lists->lists[granules];
+    GC_generic_malloc_many(granules * kGranuleBytes, GC_I_NORMAL, list);
+    void* object = PopScanned(list);
+    // Out of memory: the collector's own allocation reports it.
+    return object != nullptr ? object : GC_MALLOC(size);
+}
+
+// Cleared scanned memory of at least size bytes.
+inline void* AllocateScannedMemory(size_t size)
+{
+    const size_t granules = ScannedGranules(size);
+    ScannedFreeLists* lists = t_ScannedFreeLists;
+    if (granules < kScannedListCount && lists != nullptr)
+        if (void* object = PopScanned(&lists->lists[granules]))
+            return object;
+    return AllocateScannedRefill(size, granules);
+}
 } // namespace
 
 void SetLargeAllocationObserver(size_t minimumBytes, LargeAllocationObserver observer)
@@ -297,7 +388,7 @@ void* AllocateScanned(size_t size)
     StressCollect();
     CountAllocation(size);
     // The collector clears scanned memory itself.
-    return GC_MALLOC(size);
+    return AllocateScannedMemory(size);
 }
 
 void* AllocateAtomic(size_t size)
