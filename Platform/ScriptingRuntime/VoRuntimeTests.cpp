@@ -276,6 +276,45 @@ TEST_F(VoRuntime, StrongHandlesKeepAndWeakHandlesLoseTheirTargetsAcrossCollectio
     EXPECT_EQ(nullptr, vo::GCHandleGetTarget(0xffffffffu));
 }
 
+// Small scanned blocks come from per-thread lists refilled a block's worth at
+// a time: each must come cleared, and none may be handed out again while it
+// is reachable, across collections between the refills.
+TEST_F(VoRuntime, SmallScannedBlocksComeClearedAndStayTheirOwnersAcrossCollections)
+{
+    constexpr int kCount = 6000;
+    auto** kept = static_cast<unsigned char**>(vo::AllocateRooted(kCount * sizeof(void*)));
+    auto sizeOf = [](int i) { return size_t(8 + (i * 37) % 420); }; // past the per-thread sizes too
+    int notCleared = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+        const size_t size = sizeOf(i);
+        auto* block = static_cast<unsigned char*>(vo::AllocateScanned(size));
+        ASSERT_NE(nullptr, block);
+        for (size_t b = 0; b < size; ++b)
+            notCleared += block[b] != 0 ? 1 : 0;
+        // The index, then a byte of it: never a heap address.
+        std::memcpy(block, &i, sizeof(i));
+        std::memset(block + sizeof(i), i & 0x7f, size - sizeof(i));
+        kept[i] = block;
+        if (i % 700 == 699)
+            vo::Collect();
+    }
+    vo::Collect();
+    EXPECT_EQ(0, notCleared);
+    int overwritten = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+        int index = -1;
+        std::memcpy(&index, kept[i], sizeof(index));
+        bool intact = index == i;
+        for (size_t b = sizeof(i); intact && b < sizeOf(i); ++b)
+            intact = kept[i][b] == (i & 0x7f);
+        overwritten += intact ? 0 : 1;
+    }
+    EXPECT_EQ(0, overwritten);
+    vo::FreeRooted(kept);
+}
+
 TEST_F(VoRuntime, StaticConstructorRunsOnce)
 {
     vo::ClassInfo* k = Shape_o::vo_Class();
