@@ -268,14 +268,83 @@ namespace
 {
 // Every managed allocation goes through AllocateScanned or AllocateAtomic:
 // objects, strings, arrays and the collections' storage.
+//
+// Each thread counts into a tally of its own: only that thread writes it, so
+// an allocation adds with a plain load and store (no locked instruction). A
+// reader sums, under s_TallyMutex, the live threads' tallies and what ended
+// threads left in the shared counters; a thread's tally joins the list on its
+// first allocation and leaves it, its counts moved to the shared counters,
+// when the thread ends. Allocations after that (in later thread-exit
+// destructors) count straight into the shared counters.
+struct AllocationTally
+{
+    std::atomic<uint64_t> bytes{0};
+    std::atomic<uint64_t> count{0};
+    AllocationTally* previous = nullptr;
+    AllocationTally* next = nullptr;
+};
+
+enum TallyState : uint8_t
+{
+    kTallyNone,
+    kTallyListed,
+    kTallyClosed,
+};
+
 std::atomic<uint64_t> s_AllocatedBytes{0};
 std::atomic<uint64_t> s_AllocationCount{0};
+std::mutex s_TallyMutex;
+AllocationTally* s_Tallies = nullptr;
 
-void CountAllocation(size_t size)
+thread_local AllocationTally t_Tally;
+thread_local TallyState t_TallyState = kTallyNone;
+
+void ListTally();
+
+void CloseTally()
 {
-    ObserveRequest(size);
+    if (t_TallyState != kTallyListed)
+    {
+        t_TallyState = kTallyClosed;
+        return;
+    }
+    std::lock_guard<std::mutex> lock(s_TallyMutex);
+    s_AllocatedBytes.fetch_add(t_Tally.bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    s_AllocationCount.fetch_add(t_Tally.count.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    if (t_Tally.previous != nullptr)
+        t_Tally.previous->next = t_Tally.next;
+    else
+        s_Tallies = t_Tally.next;
+    if (t_Tally.next != nullptr)
+        t_Tally.next->previous = t_Tally.previous;
+    t_Tally.previous = t_Tally.next = nullptr;
+    t_TallyState = kTallyClosed;
+}
+
+__attribute__((noinline)) void CountAllocationSlow(size_t size)
+{
+    if (t_TallyState == kTallyNone)
+        ListTally();
+    if (t_TallyState == kTallyListed)
+    {
+        t_Tally.bytes.store(t_Tally.bytes.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
+        t_Tally.count.store(t_Tally.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        return;
+    }
     s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     s_AllocationCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline void CountAllocation(size_t size)
+{
+    ObserveRequest(size);
+    if (t_TallyState != kTallyListed)
+    {
+        CountAllocationSlow(size);
+        return;
+    }
+    t_Tally.bytes.store(t_Tally.bytes.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
+    t_Tally.count.store(t_Tally.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 // Each thread keeps lists of cleared scanned objects, one per small size (in
@@ -304,10 +373,13 @@ constexpr size_t kExtraBytes = 1;
 thread_local ScannedFreeLists* t_ScannedFreeLists = nullptr;
 thread_local bool t_ScannedFreeListsClosed = false;
 
+// A thread's allocation state (its scanned lists and its tally), released
+// when the thread ends.
 struct ScannedFreeListsOwner
 {
     ~ScannedFreeListsOwner()
     {
+        CloseTally();
         ScannedFreeLists* lists = t_ScannedFreeLists;
         t_ScannedFreeLists = nullptr;
         t_ScannedFreeListsClosed = true;
@@ -318,6 +390,19 @@ struct ScannedFreeListsOwner
 // Declared after t_Thread: made after it on a thread, so destroyed before it
 // (before the thread leaves the collector).
 thread_local ScannedFreeListsOwner t_ScannedFreeListsOwner;
+
+void ListTally()
+{
+    // Touching the owner makes it, so that its destructor closes the tally
+    // when the thread ends.
+    (void)&t_ScannedFreeListsOwner;
+    std::lock_guard<std::mutex> lock(s_TallyMutex);
+    t_Tally.next = s_Tallies;
+    if (s_Tallies != nullptr)
+        s_Tallies->previous = &t_Tally;
+    s_Tallies = &t_Tally;
+    t_TallyState = kTallyListed;
+}
 
 inline size_t ScannedGranules(size_t size)
 {
@@ -379,8 +464,15 @@ void SetLargeAllocationObserver(size_t minimumBytes, LargeAllocationObserver obs
 
 GCAllocationCounters GetGCAllocationCounters()
 {
-    return GCAllocationCounters{s_AllocatedBytes.load(std::memory_order_relaxed),
-                                s_AllocationCount.load(std::memory_order_relaxed)};
+    std::lock_guard<std::mutex> lock(s_TallyMutex);
+    GCAllocationCounters counters{s_AllocatedBytes.load(std::memory_order_relaxed),
+                                  s_AllocationCount.load(std::memory_order_relaxed)};
+    for (const AllocationTally* tally = s_Tallies; tally != nullptr; tally = tally->next)
+    {
+        counters.bytes += tally->bytes.load(std::memory_order_relaxed);
+        counters.allocations += tally->count.load(std::memory_order_relaxed);
+    }
+    return counters;
 }
 
 void* AllocateScanned(size_t size)

@@ -482,6 +482,38 @@ TEST_F(VoRuntime, ThreadsThatEndAttachedDoNotBreakTheNextCollection)
     EXPECT_NE(nullptr, vo::ThreadCurrent());
 }
 
+// Each thread counts its allocations by itself; the counters give every
+// thread's, an ended thread's included, and one thread's own view is exact
+// while no other thread allocates.
+TEST_F(VoRuntime, AllocationCountersCountEveryThreadsAllocations)
+{
+    vo::ClassInfo* k = Shape_o::vo_Class();
+    constexpr uint64_t kObjects = 5;
+    // A collection first: the worker's few objects then cannot start one while
+    // this thread waits for it.
+    vo::Collect();
+    const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+    vo::GCAllocationCounters workerDelta{0, 0};
+    std::thread worker([&]() {
+        vo::ThreadAttach(vo::GetDomain());
+        const vo::GCAllocationCounters start = vo::GetGCAllocationCounters();
+        for (uint64_t i = 0; i < kObjects; ++i)
+            vo::ObjectNew(k);
+        const vo::GCAllocationCounters end = vo::GetGCAllocationCounters();
+        workerDelta = {end.bytes - start.bytes, end.allocations - start.allocations};
+    });
+    worker.join();
+    const vo::GCAllocationCounters afterWorker = vo::GetGCAllocationCounters();
+    vo::ObjectNew(k);
+    const vo::GCAllocationCounters afterMain = vo::GetGCAllocationCounters();
+    EXPECT_EQ(kObjects, workerDelta.allocations);
+    EXPECT_EQ(kObjects * k->instanceSize, workerDelta.bytes);
+    EXPECT_EQ(kObjects, afterWorker.allocations - before.allocations);
+    EXPECT_EQ(kObjects * k->instanceSize, afterWorker.bytes - before.bytes);
+    EXPECT_EQ(1u, afterMain.allocations - afterWorker.allocations);
+    EXPECT_EQ(uint64_t(k->instanceSize), afterMain.bytes - afterWorker.bytes);
+}
+
 TEST_F(VoRuntime, MonitorsAreInstalledOnFirstLockAndAreRecursive)
 {
     vo::Vo2ZozObject* o = vo::ObjectNew(Shape_o::vo_Class());
