@@ -404,8 +404,12 @@ void ListTally()
     t_TallyState = kTallyListed;
 }
 
+// The list a request takes; kScannedListCount (the collector's own
+// allocation) for one too large for the lists, however large.
 inline size_t ScannedGranules(size_t size)
 {
+    if (size >= kScannedListCount * kGranuleBytes)
+        return kScannedListCount;
     const size_t granules = (size + kGranuleBytes - 1 + kExtraBytes) / kGranuleBytes;
     return granules != 0 ? granules : 1;
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -313,6 +314,9 @@ TEST_F(VoRuntime, SmallScannedBlocksComeClearedAndStayTheirOwnersAcrossCollectio
     }
     EXPECT_EQ(0, overwritten);
     vo::FreeRooted(kept);
+    // A request too large to round up is refused, never a small block.
+    EXPECT_EQ(nullptr, vo::AllocateScanned(SIZE_MAX));
+    EXPECT_EQ(nullptr, vo::AllocateScanned(SIZE_MAX - 8));
 }
 
 TEST_F(VoRuntime, StaticConstructorRunsOnce)
