@@ -12,6 +12,7 @@
 
 #define GC_THREADS 1
 #include <gc/gc.h>
+#include <gc/gc_inline.h>
 
 #include <pthread.h>
 
@@ -267,14 +268,193 @@ namespace
 {
 // Every managed allocation goes through AllocateScanned or AllocateAtomic:
 // objects, strings, arrays and the collections' storage.
+//
+// Each thread counts into a tally of its own: only that thread writes it, so
+// an allocation adds with a plain load and store (no locked instruction). A
+// reader sums, under s_TallyMutex, the live threads' tallies and what ended
+// threads left in the shared counters; a thread's tally joins the list on its
+// first allocation and leaves it, its counts moved to the shared counters,
+// when the thread ends. Allocations after that (in later thread-exit
+// destructors) count straight into the shared counters.
+struct AllocationTally
+{
+    std::atomic<uint64_t> bytes{0};
+    std::atomic<uint64_t> count{0};
+    AllocationTally* previous = nullptr;
+    AllocationTally* next = nullptr;
+};
+
+enum TallyState : uint8_t
+{
+    kTallyNone,
+    kTallyListed,
+    kTallyClosed,
+};
+
 std::atomic<uint64_t> s_AllocatedBytes{0};
 std::atomic<uint64_t> s_AllocationCount{0};
+std::mutex s_TallyMutex;
+AllocationTally* s_Tallies = nullptr;
 
-void CountAllocation(size_t size)
+thread_local AllocationTally t_Tally;
+thread_local TallyState t_TallyState = kTallyNone;
+
+void ListTally();
+
+void CloseTally()
 {
-    ObserveRequest(size);
+    if (t_TallyState != kTallyListed)
+    {
+        t_TallyState = kTallyClosed;
+        return;
+    }
+    std::lock_guard<std::mutex> lock(s_TallyMutex);
+    s_AllocatedBytes.fetch_add(t_Tally.bytes.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    s_AllocationCount.fetch_add(t_Tally.count.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    if (t_Tally.previous != nullptr)
+        t_Tally.previous->next = t_Tally.next;
+    else
+        s_Tallies = t_Tally.next;
+    if (t_Tally.next != nullptr)
+        t_Tally.next->previous = t_Tally.previous;
+    t_Tally.previous = t_Tally.next = nullptr;
+    t_TallyState = kTallyClosed;
+}
+
+__attribute__((noinline)) void CountAllocationSlow(size_t size)
+{
+    if (t_TallyState == kTallyNone)
+        ListTally();
+    if (t_TallyState == kTallyListed)
+    {
+        t_Tally.bytes.store(t_Tally.bytes.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
+        t_Tally.count.store(t_Tally.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        return;
+    }
     s_AllocatedBytes.fetch_add(size, std::memory_order_relaxed);
     s_AllocationCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+inline void CountAllocation(size_t size)
+{
+    ObserveRequest(size);
+    if (t_TallyState != kTallyListed)
+    {
+        CountAllocationSlow(size);
+        return;
+    }
+    t_Tally.bytes.store(t_Tally.bytes.load(std::memory_order_relaxed) + size, std::memory_order_relaxed);
+    t_Tally.count.store(t_Tally.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
+
+// Each thread keeps lists of cleared scanned objects, one per small size (in
+// granules, as the collector rounds a request: the byte it adds past the end
+// for one-past-the-end pointers included), refilled a block's worth at a time
+// by GC_generic_malloc_many. A small scanned allocation pops its list: no
+// call into the collector, no lock, no lookup of the collector's own
+// per-thread lists. The lists are held in an uncollectable (scanned) block,
+// so every collection marks them: a scanned object links to the next through
+// its first word, which the collector traces, so an object stays allocated
+// while it waits on a list. The block is freed when its thread ends; what its
+// lists held is then garbage for the next collection.
+constexpr size_t kGranuleBytes = GC_GRANULE_BYTES;
+constexpr size_t kScannedListCount = GC_TINY_FREELISTS;
+
+struct ScannedFreeLists
+{
+    void* lists[kScannedListCount];
+    void* spare; // never used: the last word of the block is not a list
+};
+
+// The byte the collector adds past the end of each collected object (with
+// interior pointers recognised, as by default; without, it only rounds up).
+constexpr size_t kExtraBytes = 1;
+
+thread_local ScannedFreeLists* t_ScannedFreeLists = nullptr;
+thread_local bool t_ScannedFreeListsClosed = false;
+
+// A thread's allocation state (its scanned lists and its tally), released
+// when the thread ends.
+struct ScannedFreeListsOwner
+{
+    ~ScannedFreeListsOwner()
+    {
+        CloseTally();
+        ScannedFreeLists* lists = t_ScannedFreeLists;
+        t_ScannedFreeLists = nullptr;
+        t_ScannedFreeListsClosed = true;
+        if (lists != nullptr)
+            GC_FREE(lists);
+    }
+};
+// Declared after t_Thread: made after it on a thread, so destroyed before it
+// (before the thread leaves the collector).
+thread_local ScannedFreeListsOwner t_ScannedFreeListsOwner;
+
+void ListTally()
+{
+    // Touching the owner makes it, so that its destructor closes the tally
+    // when the thread ends.
+    (void)&t_ScannedFreeListsOwner;
+    std::lock_guard<std::mutex> lock(s_TallyMutex);
+    t_Tally.next = s_Tallies;
+    if (s_Tallies != nullptr)
+        s_Tallies->previous = &t_Tally;
+    s_Tallies = &t_Tally;
+    t_TallyState = kTallyListed;
+}
+
+// The list a request takes; kScannedListCount (the collector's own
+// allocation) for one too large for the lists, however large.
+inline size_t ScannedGranules(size_t size)
+{
+    if (size >= kScannedListCount * kGranuleBytes)
+        return kScannedListCount;
+    const size_t granules = (size + kGranuleBytes - 1 + kExtraBytes) / kGranuleBytes;
+    return granules != 0 ? granules : 1;
+}
+
+inline void* PopScanned(void** list)
+{
+    void* object = *list;
+    if (object == nullptr)
+        return nullptr;
+    *list = *static_cast<void**>(object);
+    *static_cast<void**>(object) = nullptr;
+    return object;
+}
+
+__attribute__((noinline)) void* AllocateScannedRefill(size_t size, size_t granules)
+{
+    if (granules >= kScannedListCount || t_ScannedFreeListsClosed)
+        return GC_MALLOC(size);
+    ScannedFreeLists* lists = t_ScannedFreeLists;
+    if (lists == nullptr)
+    {
+        lists = static_cast<ScannedFreeLists*>(GC_MALLOC_UNCOLLECTABLE(sizeof(ScannedFreeLists)));
+        if (lists == nullptr)
+            return GC_MALLOC(size);
+        // Touching the owner makes it, so that its destructor runs when the
+        // thread ends.
+        (void)&t_ScannedFreeListsOwner;
+        t_ScannedFreeLists = lists;
+    }
+    void** list = &lists->lists[granules];
+    GC_generic_malloc_many(granules * kGranuleBytes, GC_I_NORMAL, list);
+    void* object = PopScanned(list);
+    // Out of memory: the collector's own allocation reports it.
+    return object != nullptr ? object : GC_MALLOC(size);
+}
+
+// Cleared scanned memory of at least size bytes.
+inline void* AllocateScannedMemory(size_t size)
+{
+    const size_t granules = ScannedGranules(size);
+    ScannedFreeLists* lists = t_ScannedFreeLists;
+    if (granules < kScannedListCount && lists != nullptr)
+        if (void* object = PopScanned(&lists->lists[granules]))
+            return object;
+    return AllocateScannedRefill(size, granules);
 }
 } // namespace
 
@@ -288,8 +468,15 @@ void SetLargeAllocationObserver(size_t minimumBytes, LargeAllocationObserver obs
 
 GCAllocationCounters GetGCAllocationCounters()
 {
-    return GCAllocationCounters{s_AllocatedBytes.load(std::memory_order_relaxed),
-                                s_AllocationCount.load(std::memory_order_relaxed)};
+    std::lock_guard<std::mutex> lock(s_TallyMutex);
+    GCAllocationCounters counters{s_AllocatedBytes.load(std::memory_order_relaxed),
+                                  s_AllocationCount.load(std::memory_order_relaxed)};
+    for (const AllocationTally* tally = s_Tallies; tally != nullptr; tally = tally->next)
+    {
+        counters.bytes += tally->bytes.load(std::memory_order_relaxed);
+        counters.allocations += tally->count.load(std::memory_order_relaxed);
+    }
+    return counters;
 }
 
 void* AllocateScanned(size_t size)
@@ -297,7 +484,7 @@ void* AllocateScanned(size_t size)
     StressCollect();
     CountAllocation(size);
     // The collector clears scanned memory itself.
-    return GC_MALLOC(size);
+    return AllocateScannedMemory(size);
 }
 
 void* AllocateAtomic(size_t size)

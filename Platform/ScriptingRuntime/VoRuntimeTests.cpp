@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -276,6 +277,48 @@ TEST_F(VoRuntime, StrongHandlesKeepAndWeakHandlesLoseTheirTargetsAcrossCollectio
     EXPECT_EQ(nullptr, vo::GCHandleGetTarget(0xffffffffu));
 }
 
+// Small scanned blocks come from per-thread lists refilled a block's worth at
+// a time: each must come cleared, and none may be handed out again while it
+// is reachable, across collections between the refills.
+TEST_F(VoRuntime, SmallScannedBlocksComeClearedAndStayTheirOwnersAcrossCollections)
+{
+    constexpr int kCount = 6000;
+    auto** kept = static_cast<unsigned char**>(vo::AllocateRooted(kCount * sizeof(void*)));
+    auto sizeOf = [](int i) { return size_t(8 + (i * 37) % 420); }; // past the per-thread sizes too
+    int notCleared = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+        const size_t size = sizeOf(i);
+        auto* block = static_cast<unsigned char*>(vo::AllocateScanned(size));
+        ASSERT_NE(nullptr, block);
+        for (size_t b = 0; b < size; ++b)
+            notCleared += block[b] != 0 ? 1 : 0;
+        // The index, then a byte of it: never a heap address.
+        std::memcpy(block, &i, sizeof(i));
+        std::memset(block + sizeof(i), i & 0x7f, size - sizeof(i));
+        kept[i] = block;
+        if (i % 700 == 699)
+            vo::Collect();
+    }
+    vo::Collect();
+    EXPECT_EQ(0, notCleared);
+    int overwritten = 0;
+    for (int i = 0; i < kCount; ++i)
+    {
+        int index = -1;
+        std::memcpy(&index, kept[i], sizeof(index));
+        bool intact = index == i;
+        for (size_t b = sizeof(i); intact && b < sizeOf(i); ++b)
+            intact = kept[i][b] == (i & 0x7f);
+        overwritten += intact ? 0 : 1;
+    }
+    EXPECT_EQ(0, overwritten);
+    vo::FreeRooted(kept);
+    // A request too large to round up is refused, never a small block.
+    EXPECT_EQ(nullptr, vo::AllocateScanned(SIZE_MAX));
+    EXPECT_EQ(nullptr, vo::AllocateScanned(SIZE_MAX - 8));
+}
+
 TEST_F(VoRuntime, StaticConstructorRunsOnce)
 {
     vo::ClassInfo* k = Shape_o::vo_Class();
@@ -441,6 +484,38 @@ TEST_F(VoRuntime, ThreadsThatEndAttachedDoNotBreakTheNextCollection)
     detaching.join();
     vo::Collect();
     EXPECT_NE(nullptr, vo::ThreadCurrent());
+}
+
+// Each thread counts its allocations by itself; the counters give every
+// thread's, an ended thread's included, and one thread's own view is exact
+// while no other thread allocates.
+TEST_F(VoRuntime, AllocationCountersCountEveryThreadsAllocations)
+{
+    vo::ClassInfo* k = Shape_o::vo_Class();
+    constexpr uint64_t kObjects = 5;
+    // A collection first: the worker's few objects then cannot start one while
+    // this thread waits for it.
+    vo::Collect();
+    const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+    vo::GCAllocationCounters workerDelta{0, 0};
+    std::thread worker([&]() {
+        vo::ThreadAttach(vo::GetDomain());
+        const vo::GCAllocationCounters start = vo::GetGCAllocationCounters();
+        for (uint64_t i = 0; i < kObjects; ++i)
+            vo::ObjectNew(k);
+        const vo::GCAllocationCounters end = vo::GetGCAllocationCounters();
+        workerDelta = {end.bytes - start.bytes, end.allocations - start.allocations};
+    });
+    worker.join();
+    const vo::GCAllocationCounters afterWorker = vo::GetGCAllocationCounters();
+    vo::ObjectNew(k);
+    const vo::GCAllocationCounters afterMain = vo::GetGCAllocationCounters();
+    EXPECT_EQ(kObjects, workerDelta.allocations);
+    EXPECT_EQ(kObjects * k->instanceSize, workerDelta.bytes);
+    EXPECT_EQ(kObjects, afterWorker.allocations - before.allocations);
+    EXPECT_EQ(kObjects * k->instanceSize, afterWorker.bytes - before.bytes);
+    EXPECT_EQ(1u, afterMain.allocations - afterWorker.allocations);
+    EXPECT_EQ(uint64_t(k->instanceSize), afterMain.bytes - afterWorker.bytes);
 }
 
 TEST_F(VoRuntime, MonitorsAreInstalledOnFirstLockAndAreRecursive)
