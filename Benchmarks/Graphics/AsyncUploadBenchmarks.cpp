@@ -29,7 +29,9 @@
 // and freed here too (untouched, it costs little itself, but it moves the
 // heap under the device's texture memory).
 // What is left of the ratio is the manager's own cost: the slices, the read
-// thread's hand-off in the sliced runs and the bookkeeping.
+// thread's hand-off in the sliced runs and the bookkeeping. The required
+// ring is a plain allocation; the manager asks for large pages for a ring of
+// 4 MiB or more, which is its own saving on the faults of a fresh ring.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Allocator/MemoryManager.h"
