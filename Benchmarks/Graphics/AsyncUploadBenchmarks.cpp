@@ -21,8 +21,17 @@
 // given is retired), each texture read into it with one pread (the
 // synchronous wait: one read through the read thread, whose hand-off it
 // waits on), the device texture deleted and then uploaded from the ring.
+// Each texture holds its bytes and the format's one-pixel tail of the ring,
+// as the manager reserves them, so a texture goes where the manager puts
+// it. When a texture and its tail do not fit in the asked buffer, the
+// manager first makes a ring of the asked size, finds the request too large
+// and makes the larger ring at the next slice: that first ring is allocated
+// and freed here too (untouched, it costs little itself, but it moves the
+// heap under the device's texture memory).
 // What is left of the ratio is the manager's own cost: the slices, the read
-// thread's hand-off in the sliced runs and the bookkeeping.
+// thread's hand-off in the sliced runs and the bookkeeping. The required
+// ring is a plain allocation; the manager asks for large pages for a ring of
+// 4 MiB or more, which is its own saving on the faults of a fresh ring.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -32,6 +41,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUploadManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/TextureFormat.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,23 +121,33 @@ AsyncUploadRequest* QueueBenchRequest(AsyncUploadManager& manager, const std::st
     return request;
 }
 
-// The ring the manager makes for a round of these requests: the asked 16 MB,
-// or the next power of two above a request that does not fit in it.
-uint64_t BenchRingCapacity(uint64_t bytesPerTexture, uint64_t askedBytes)
+// The ring the manager makes for a round of these requests: the asked
+// buffer, or the next power of two above a request that does not fit in it.
+uint64_t BenchRingCapacity(uint64_t reservedPerTexture, uint64_t askedBytes)
 {
     uint64_t capacity = 1;
-    while (capacity < std::max(askedBytes, bytesPerTexture + 1))
+    while (capacity < std::max(askedBytes, reservedPerTexture))
         capacity <<= 1;
     return capacity;
 }
 
-// The steps the manager must take for count textures, inline: a staging ring
-// for the round, a pread into it (or, with path, one read through the
-// process's read thread, as the manager's reads go) and a delete and upload
-// of each texture.
+// The steps the manager must take for count textures, inline: the staging
+// ring for the round (after the asked one when a texture does not fit in
+// that), a pread into it (or, with path, one read through the process's read
+// thread, as the manager's reads go) and a delete and upload of each texture.
 void RequiredUploadSteps(GfxDeviceNull& device, int fd, int count, int side, uint64_t bytesPerTexture,
-                         uint64_t ringCapacity, const char* path = nullptr)
+                         uint64_t askedBytes, const char* path = nullptr)
 {
+    const uint64_t reserved = bytesPerTexture + static_cast<uint64_t>(GetTextureGuardBytes(kTexFormatRGBA32));
+    const uint64_t askedCapacity = BenchRingCapacity(0, askedBytes);
+    const uint64_t ringCapacity = BenchRingCapacity(reserved, askedBytes);
+    if (ringCapacity != askedCapacity)
+    {
+        void* first = MemoryAllocate(static_cast<size_t>(askedCapacity), 16, kMemTexture, kAllocateOptionNone,
+                                     __FILE__, __LINE__);
+        benchmark::DoNotOptimize(first);
+        MemoryFree(first, kMemTexture);
+    }
     uint8_t* ring = static_cast<uint8_t*>(MemoryAllocate(static_cast<size_t>(ringCapacity), 16, kMemTexture,
                                                           kAllocateOptionNone, __FILE__, __LINE__));
     if (ring == nullptr)
@@ -135,7 +155,7 @@ void RequiredUploadSteps(GfxDeviceNull& device, int fd, int count, int side, uin
     uint64_t at = 0;
     for (int i = 0; i < count; ++i)
     {
-        if (at + bytesPerTexture > ringCapacity)
+        if (at + reserved > ringCapacity)
             at = 0;
         if (path != nullptr)
         {
@@ -155,7 +175,7 @@ void RequiredUploadSteps(GfxDeviceNull& device, int fd, int count, int side, uin
         device.DeleteTexture(TextureID(11 + i));
         UploadTexture2DWithSkip(device, TextureID(11 + i), ring + at, bytesPerTexture, side, side, 1,
                                 kTexFormatRGBA32, 1, 0, 0);
-        at += bytesPerTexture;
+        at += reserved;
     }
     benchmark::ClobberMemory();
     MemoryFree(ring, kMemTexture);
@@ -204,8 +224,7 @@ template <bool required> void AsyncUploadSlices(benchmark::State& state)
         [&] {
             if (required)
             {
-                RequiredUploadSteps(device, fd, count, side, bytesPerTexture,
-                                    BenchRingCapacity(bytesPerTexture, uint64_t(16) << 20));
+                RequiredUploadSteps(device, fd, count, side, bytesPerTexture, uint64_t(16) << 20);
                 return;
             }
             for (int i = 0; i < count; ++i)
@@ -257,8 +276,7 @@ template <bool required> void SyncAsyncResourceUpload1024(benchmark::State& stat
                 // The 4 MB asked does not hold the texture and its tail: the
                 // manager makes the next power of two. The wait reads through
                 // the read thread, as the manager does.
-                RequiredUploadSteps(device, fd, 1, side, bytes, BenchRingCapacity(bytes, uint64_t(4) << 20),
-                                    file.path.c_str());
+                RequiredUploadSteps(device, fd, 1, side, bytes, uint64_t(4) << 20, file.path.c_str());
                 return;
             }
             UploadTexture2DWithSkip(device, TextureID(11), pixels.data(), bytes, side, side, 1, kTexFormatRGBA32, 1,

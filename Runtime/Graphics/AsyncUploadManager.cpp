@@ -23,6 +23,9 @@
 #include <cstring>
 #include <new>
 #include <string>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -65,6 +68,27 @@ AsyncUploadRequest* NewUploadRequest()
 AsyncUploadRequest* RequestOfPoolLink(AtomicNode* node)
 {
     return node != nullptr ? static_cast<AsyncUploadRequest*>(node->GetData(0)) : nullptr;
+}
+
+// A fresh ring is written through once per round, first by the read thread:
+// with 4 KiB pages a 16 MiB texture costs four thousand page faults, several
+// times the copy of its bytes. Large pages cut those to a handful. Only the whole
+// 2 MiB pages inside a ring of at least two of them are asked for; the hint
+// changes nothing the ring's users see.
+void AdviseLargePages(uint8_t* data, uint64_t bytes)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uint64_t kLargePage = uint64_t(2) << 20;
+    if (bytes < 2 * kLargePage)
+        return;
+    const uintptr_t first = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 uint64_t NextUploadRingCapacity(uint64_t value)
@@ -439,6 +463,8 @@ AsyncUploadRingBuffer::AsyncUploadRingBuffer(uint64_t capacity)
 {
     if (m_Data == nullptr)
         m_Capacity = 0;
+    else
+        AdviseLargePages(m_Data, capacity);
 }
 
 AsyncUploadRingBuffer::~AsyncUploadRingBuffer()
