@@ -111,6 +111,11 @@ void GUI_o::Label(Rect_v position, vo::Vo2ZozString* text, GUIStyle_o* style)
 void GUI_o::Label(Rect_v position, GUIContent_o* content, GUIStyle_o* style)
 {
     GUIUtility_o::RequireGUIPass();
+    GUILabelInGUIPass(position, content, style);
+}
+
+void GUILabelInGUIPass(Rect_v position, GUIContent_o* content, GUIStyle_o* style)
+{
     typedef void (*Native)(Rect_v*, GUIContent_o*, intptr_t);
     VO_INTERNAL_CALL(Native, "DorodEngine.GUI::INTERNAL_CALL_DoLabel(DorodEngine.Rect&,DorodEngine.GUIContent,System.IntPtr)")(
         &position, content, vo::NullCheck(style)->m_NativePtr);
@@ -159,6 +164,11 @@ bool GUI_o::Button(Rect_v position, vo::Vo2ZozString* text, GUIStyle_o* style)
 bool GUI_o::Button(Rect_v position, GUIContent_o* content, GUIStyle_o* style)
 {
     GUIUtility_o::RequireGUIPass();
+    return GUIButtonInGUIPass(position, content, style);
+}
+
+bool GUIButtonInGUIPass(Rect_v position, GUIContent_o* content, GUIStyle_o* style)
+{
     typedef bool (*Native)(Rect_v*, GUIContent_o*, intptr_t);
     return VO_INTERNAL_CALL(
         Native, "DorodEngine.GUI::INTERNAL_CALL_DoButton(DorodEngine.Rect&,DorodEngine.GUIContent,System.IntPtr)")(

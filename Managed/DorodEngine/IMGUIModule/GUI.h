@@ -82,4 +82,8 @@ VO_MANAGED_CLASS(GUI, vo::Object_o, kIMGUIModuleAssembly, "DorodEngine", vo::kCl
     STATIC_METHOD(Private, void, CallWindowDelegate,
                   (GUI_WindowFunction_o* func, int32_t id, int32_t instanceID, GUISkin_o* skin, int32_t forceRect,
                    float width, float height, GUIStyle_o* style)));
+// Label and Button with a style, for a caller that has just checked that it
+// runs inside OnGUI.
+void GUILabelInGUIPass(Rect_v position, GUIContent_o* content, GUIStyle_o* style);
+bool GUIButtonInGUIPass(Rect_v position, GUIContent_o* content, GUIStyle_o* style);
 } // namespace DorodEngine

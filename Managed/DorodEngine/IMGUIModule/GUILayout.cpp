@@ -1,6 +1,7 @@
 #include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
 
 #include "Managed/DorodEngine/IMGUIModule/GUI.h"
+#include "Managed/DorodEngine/IMGUIModule/GUILayoutUtility.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 #include "Managed/DorodEngine/Input.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -44,24 +45,30 @@ GUILayoutOptionArray* GUILayoutOptions(std::initializer_list<GUILayoutOption_o*>
     return array;
 }
 
+// A label or button asks for its rectangle and draws in it; the first step
+// (the skin's read or the rectangle's request) checks that it runs inside
+// OnGUI, which holds for the rest of the call.
 void GUILayout_o::Label(vo::Vo2ZozString* text, GUILayoutOptionArray* options)
 {
-    Label(text, vo::NullCheck(GUI_o::get_skin())->get_label(), options);
+    GUIStyle_o* style = vo::NullCheck(GUI_o::get_skin())->get_label();
+    GUIContent_o* content = GUIContent_o::Temp(text);
+    const Rect_v rect = GUILayoutUtilityGetRectInGUIPass(content, style, options);
+    GUILabelInGUIPass(rect, content, style);
 }
 
 void GUILayout_o::Label(vo::Vo2ZozString* text, GUIStyle_o* style, GUILayoutOptionArray* options)
 {
     GUIContent_o* content = GUIContent_o::Temp(text);
     const Rect_v rect = GUILayoutUtility_o::GetRect(content, style, options);
-    GUI_o::Label(rect, content, style);
+    GUILabelInGUIPass(rect, content, style);
 }
 
 bool GUILayout_o::Button(vo::Vo2ZozString* text, GUILayoutOptionArray* options)
 {
     GUIStyle_o* style = vo::NullCheck(GUI_o::get_skin())->get_button();
     GUIContent_o* content = GUIContent_o::Temp(text);
-    const Rect_v rect = GUILayoutUtility_o::GetRect(content, style, options);
-    return GUI_o::Button(rect, content, style);
+    const Rect_v rect = GUILayoutUtilityGetRectInGUIPass(content, style, options);
+    return GUIButtonInGUIPass(rect, content, style);
 }
 
 vo::Vo2ZozString* GUILayout_o::TextField(vo::Vo2ZozString* text, GUILayoutOptionArray* options)

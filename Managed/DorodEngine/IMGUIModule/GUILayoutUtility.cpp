@@ -241,10 +241,18 @@ Rect_v GUILayoutUtility_o::GetRect(GUIContent_o* content, GUIStyle_o* style)
 Rect_v GUILayoutUtility_o::GetRect(GUIContent_o* content, GUIStyle_o* style, GUILayoutOptionArray* options)
 {
     GUIUtility_o::RequireGUIPass();
+    return GUILayoutUtilityGetRectInGUIPass(content, style, options);
+}
+
+Rect_v GUILayoutUtilityGetRectInGUIPass(GUIContent_o* content, GUIStyle_o* style, GUILayoutOptionArray* options)
+{
     const int32_t type = GUILayoutCurrentEventType();
-    LayoutCache_o* active = GUILayoutActiveCache();
+    // Every control of every event asks: the class's statics are reached once.
+    auto* statics = GUILayoutUtility_o::vo_GetStatics();
+    LayoutCache_o* active =
+        statics->activeCache != nullptr ? statics->activeCache : GUILayoutMakeActiveCache(statics->activeCache);
     if (type == kGUILayoutEventUsed)
-        return vo_GetStatics()->layoutPlaceholderRect;
+        return statics->layoutPlaceholderRect;
     if (type != kGUILayoutEventLayout)
         return vo::NullCheck(active->rootGroup)->GetNext()->rect;
     GUILayoutGroup_o* group = vo::NullCheck(active->rootGroup);
@@ -268,7 +276,7 @@ Rect_v GUILayoutUtility_o::GetRect(GUIContent_o* content, GUIStyle_o* style, GUI
         const Vector2_v size = style->CalcSizeWithConstraints(content, constraints);
         group->Add(NewGUILayoutEntry(size.x, size.x, size.y, size.y, style, options));
     }
-    return vo_GetStatics()->layoutPlaceholderRect;
+    return statics->layoutPlaceholderRect;
 }
 
 Rect_v GUILayoutUtility_o::GetRect(float width, float height, GUIStyle_o* style, GUILayoutOptionArray* options)

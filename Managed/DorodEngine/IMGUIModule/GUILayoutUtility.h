@@ -50,6 +50,9 @@ VO_MANAGED_CLASS(GUILayoutUtility, vo::Object_o, kIMGUIModuleAssembly, "DorodEng
 
 // The group that receives requests now (the active cache's), or null.
 GUILayoutGroup_o* GUILayoutUtilityTopGroup();
+// GetRect(content, style, options) for a caller that has just checked that
+// it runs inside OnGUI.
+Rect_v GUILayoutUtilityGetRectInGUIPass(GUIContent_o* content, GUIStyle_o* style, GUILayoutOptionArray* options);
 // BeginLayoutGroup with the group's class instead of its type object.
 GUILayoutGroup_o* GUILayoutUtilityBeginLayoutGroup(GUIStyle_o* style, GUILayoutOptionArray* options,
                                                    vo::ClassInfo* groupClass);
