@@ -353,35 +353,6 @@ GUIStyle& IMGUIStyle(void* style)
     return *static_cast<GUIStyle*>(style);
 }
 
-// What a layout entry takes from its style, in one read: the fixed width
-// and height, the two stretch flags (0 or 1) and the margin (left, right,
-// top, bottom). False, with nothing written, for a style without a record.
-struct IMGUILayoutStyleSettings
-{
-    float fixedWidth;
-    float fixedHeight;
-    int32_t stretchWidth;
-    int32_t stretchHeight;
-    int32_t margin[4];
-};
-
-bool GUIStyle_Internal_GetLayoutSettings(void* style, IMGUILayoutStyleSettings* out)
-{
-    if (style == nullptr)
-        return false;
-    const GUIStyle& record = IMGUIStyle(style);
-    out->fixedWidth = record.fixedWidth;
-    out->fixedHeight = record.fixedHeight;
-    out->stretchWidth = record.stretchWidth != 0 ? 1 : 0;
-    out->stretchHeight = record.stretchHeight != 0 ? 1 : 0;
-    const RectOffset& margin = record.offsets[kGUIStyleMargin];
-    out->margin[0] = margin.left;
-    out->margin[1] = margin.right;
-    out->margin[2] = margin.top;
-    out->margin[3] = margin.bottom;
-    return true;
-}
-
 float GUIStyle_Internal_GetLineHeight(void* style)
 {
     return IMGUIStyle(style).GetLineHeight();
@@ -586,7 +557,6 @@ const ScriptingInternalCallEntry s_IMGUIInternalCalls[] = {
     DOROD_IMGUI_ENTRY(GUIStyle, set_fontSize),
     DOROD_IMGUI_ENTRY(GUIStyle, GetFontInternal),
     DOROD_IMGUI_ENTRY(GUIStyle, Internal_GetLineHeight),
-    DOROD_IMGUI_ENTRY(GUIStyle, Internal_GetLayoutSettings),
     DOROD_IMGUI_ENTRY(GUIStyle, INTERNAL_CALL_Internal_Draw2),
     DOROD_IMGUI_ENTRY(GUIStyle, Internal_GetCursorFlashOffset),
     DOROD_IMGUI_ENTRY(GUIStyle, INTERNAL_CALL_Internal_DrawCursor),

@@ -508,7 +508,7 @@ IMGUITestHolder_o* NewIMGUIHolder()
 
 typedef IMGUIModuleTest IMGUIBindingsTest;
 
-// The 79 calls by the full signatures their managed wrappers look them up
+// The 78 calls by the full signatures their managed wrappers look them up
 // with.
 const char* const kIMGUIWrapperSignatures[] = {
     "DorodEngine.Event::Init(System.Int32)",
@@ -570,7 +570,6 @@ const char* const kIMGUIWrapperSignatures[] = {
     "DorodEngine.GUIStyle::set_fontSize(System.Int32)",
     "DorodEngine.GUIStyle::GetFontInternal()",
     "DorodEngine.GUIStyle::Internal_GetLineHeight(System.IntPtr)",
-    "DorodEngine.GUIStyle::Internal_GetLayoutSettings(System.IntPtr,DorodEngine.GUILayoutStyleSettings&)",
     "DorodEngine.GUIStyle::INTERNAL_CALL_Internal_Draw2(System.IntPtr,DorodEngine.Rect&,DorodEngine.GUIContent,"
     "System.Int32,System.Boolean)",
     "DorodEngine.GUIStyle::Internal_GetCursorFlashOffset()",
@@ -603,18 +602,18 @@ const char* const kIMGUIWrapperSignatures[] = {
     "DorodEngine.GUIUtility::set_textFieldInput(System.Boolean)",
 };
 
-TEST_F(IMGUIBindingsTest, All79AreReachedByTheirNamesAndTheirFullSignatures)
+TEST_F(IMGUIBindingsTest, All78AreReachedByTheirNamesAndTheirFullSignatures)
 {
     size_t count = 0;
     const ScriptingInternalCallEntry* entries = GetIMGUIInternalCalls(&count);
-    ASSERT_EQ(count, 79u);
+    ASSERT_EQ(count, 78u);
     std::map<std::string, const void*> registered;
     for (size_t i = 0; i < count; ++i)
     {
         registered[entries[i].name] = entries[i].function;
         EXPECT_EQ(ScriptingResolveInternalCall(entries[i].name), entries[i].function) << entries[i].name;
     }
-    EXPECT_EQ(registered.size(), 79u);
+    EXPECT_EQ(registered.size(), 78u);
     // Each wrapper's signature reaches the call registered under its name,
     // and the wrappers' names are the registered ones.
     std::set<std::string> wrapped;
@@ -627,8 +626,8 @@ TEST_F(IMGUIBindingsTest, All79AreReachedByTheirNamesAndTheirFullSignatures)
         ASSERT_NE(found, registered.end()) << signature;
         EXPECT_EQ(ScriptingResolveInternalCall(signature), found->second) << signature;
     }
-    EXPECT_EQ(std::size(kIMGUIWrapperSignatures), 79u);
-    EXPECT_EQ(wrapped.size(), 79u);
+    EXPECT_EQ(std::size(kIMGUIWrapperSignatures), 78u);
+    EXPECT_EQ(wrapped.size(), 78u);
 }
 
 // A font whose engine object is gone is no font: the default font becomes

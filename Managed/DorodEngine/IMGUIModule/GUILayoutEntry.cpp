@@ -105,26 +105,17 @@ void GUILayoutEntry_o::SetVertical(float y, float height)
 void GUILayoutEntry_o::ApplyStyleSettings(GUIStyle_o* style)
 {
     vo::NullCheck(style);
-    // Every entry of a layout event applies its style: the fixed sizes, the
-    // stretch flags and the margin come from the style's record in one read.
-    struct LayoutStyleSettings
-    {
-        float fixedWidth;
-        float fixedHeight;
-        int32_t stretchWidth;
-        int32_t stretchHeight;
-        int32_t margin[4];
-    } settings;
-    typedef bool (*Native)(intptr_t, LayoutStyleSettings*);
-    if (!VO_INTERNAL_CALL(Native, "DorodEngine.GUIStyle::Internal_GetLayoutSettings(System.IntPtr,"
-                                  "DorodEngine.GUILayoutStyleSettings&)")(style->m_NativePtr, &settings))
+    stretchWidth = style->get_fixedWidth() == 0.0f && style->get_stretchWidth() ? 1 : 0;
+    stretchHeight = style->get_fixedHeight() == 0.0f && style->get_stretchHeight() ? 1 : 0;
+    // The native offset record: four 32-bit integers left, right, top,
+    // bottom.
+    const auto* margin = reinterpret_cast<const int32_t*>(vo::NullCheck(style->get_margin())->nativeRectOffset);
+    if (margin == nullptr)
         vo::RaiseNullReferenceException();
-    stretchWidth = settings.fixedWidth == 0.0f && settings.stretchWidth != 0 ? 1 : 0;
-    stretchHeight = settings.fixedHeight == 0.0f && settings.stretchHeight != 0 ? 1 : 0;
-    m_MarginLeft = settings.margin[0];
-    m_MarginRight = settings.margin[1];
-    m_MarginTop = settings.margin[2];
-    m_MarginBottom = settings.margin[3];
+    m_MarginLeft = margin[0];
+    m_MarginRight = margin[1];
+    m_MarginTop = margin[2];
+    m_MarginBottom = margin[3];
     m_Style = style;
 }
 
