@@ -121,7 +121,8 @@ void GUIClipState::BeginOnGUI(GUIEvent& event)
     }
     m_MatrixIsIdentity = true;
     // The stack keeps its storage between passes: the base entry takes the
-    // first slot.
+    // first slot. A first pass whose reservation fails leaves the size as it
+    // was, and push_back reports running out of memory.
     m_Stack.resize_uninitialized(1);
     if (m_Stack.size() == 1)
         m_Stack[0] = kGUIClipBaseEntry;
