@@ -83,6 +83,47 @@ TEST(AddressBitmap, ChargesEachNodeOnceAndFreesItWhenEmpty)
     EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
 }
 
+TEST(AddressBitmap, ABlockTakenAndFreedOverAndOverKeepsExactCharges)
+{
+    // One block taken and freed again and again (a thread's allocate and
+    // free): each free gives up the nodes only it held, each take links them
+    // back. Beside it another block holds a part of its path, so that the
+    // nodes to link back are the leaf alone, the leaf and its third level,
+    // or the whole path below the root.
+    struct Case
+    {
+        uintptr_t held;
+        size_t cycleOverhead;
+    };
+    const uintptr_t base = 0x5000000000;
+    const Case cases[] = {
+        {base + 0x2000, 136},                  // the same third level
+        {base + 0x40000, 264 + 136},           // the same second level
+        {base + 0x2000000, 1032 + 264 + 136},  // the same root
+        {base + (uintptr_t(7) << 32), kFullPath}, // another window
+    };
+    for (const Case& c : cases)
+    {
+        AddressBitmap bitmap;
+        ASSERT_TRUE(bitmap.Register(At(c.held)));
+        const size_t idle = bitmap.GetOverheadSize();
+        for (int round = 0; round < 3; ++round)
+        {
+            ASSERT_TRUE(bitmap.Register(At(base)));
+            EXPECT_EQ(idle + c.cycleOverhead, bitmap.GetOverheadSize()) << std::hex << c.held << " round " << round;
+            EXPECT_TRUE(bitmap.Contains(At(base)));
+            EXPECT_FALSE(bitmap.Contains(At(base + 16)));
+            EXPECT_EQ(2u, bitmap.GetCount());
+            ASSERT_TRUE(bitmap.Unregister(At(base)));
+            EXPECT_EQ(idle, bitmap.GetOverheadSize()) << std::hex << c.held << " round " << round;
+            EXPECT_FALSE(bitmap.Contains(At(base)));
+        }
+        EXPECT_TRUE(bitmap.Contains(At(c.held)));
+        ASSERT_TRUE(bitmap.Unregister(At(c.held)));
+        EXPECT_EQ(kWindowTable, bitmap.GetOverheadSize());
+    }
+}
+
 TEST(AddressBitmap, CoversEveryWindowOfTheUserAddressSpace)
 {
     // Far more than a handful of 4 GiB windows, up to the last one.
