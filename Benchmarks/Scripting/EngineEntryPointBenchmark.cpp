@@ -6,7 +6,8 @@
 // - the player connection's message entry with a 256-byte message for two
 //   subscribers, against invoking their two events with a prepared record,
 //   and against the steps each delivery needs written plainly (the copy into
-//   a new array, the type parsed, a new record, the two invokes).
+//   a new array, the connection read, the type parsed, the subscriptions
+//   walked, a new record, the two invokes).
 
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
@@ -423,25 +424,53 @@ void BM_PlayerConnectionMessageVsDirectInvoke(benchmark::State& state)
 }
 BENCHMARK(BM_PlayerConnectionMessageVsDirectInvoke);
 
-// The same message against the steps every delivery needs, written plainly:
-// a new managed array holding a copy of the bytes, the type's text parsed, a
-// new event record, and each of the two events whose type matches invoked
-// with it. What the entry costs beyond these is its own.
+// The steps every delivery needs, written plainly: the size tested against
+// the array limit, a new managed array holding a copy of the bytes, the
+// connection read (a destroyed one would be made again), the type's text
+// parsed, the subscription list walked for the types that match (each
+// subscription's type known already, as parsed once; a list changed during
+// the walk raises, as the filter over it does), a new event record on
+// the first match, and each matching event invoked with it. Out of line, so
+// that a profile shows its cost beside the entry's.
+[[gnu::noinline]] void RequiredMessageSteps(const EntryConnection& entry, const vo::Guid* subscriptionTypes,
+                                            uint64_t size)
+{
+    if (size > uint64_t(INT32_MAX))
+        vo::Raise(vo::CreateException(vo::corlib::OverflowException(), "Arithmetic operation resulted in an overflow."));
+    auto* data = static_cast<vo::Array<uint8_t>*>(vo::ArrayNewForOverwrite(vo::corlib::Byte(), intptr_t(size)));
+    std::memcpy(data->Data(), entry.bytes, size);
+    PlayerConnection_o* connection = PlayerConnection_o::vo_GetStatics()->s_Instance;
+    if (connection == nullptr || connection->m_CachedPtr == nullptr)
+        connection = PlayerConnection_o::get_instance();
+    const vo::Guid type = vo::GuidParse(entry.idText);
+    MessageTypeSubscriptionList* subscriptions = connection->connectionEvents->messageSubscriptions;
+    MessageEventData_o* record = nullptr;
+    const int32_t version = subscriptions->_version;
+    for (int32_t i = 0; i < subscriptions->_size; ++i)
+    {
+        if (subscriptions->_version != version)
+            vo::RaiseListChangedWhileEnumerating();
+        if (subscriptionTypes[i] != type)
+            continue;
+        if (record == nullptr)
+        {
+            record = static_cast<MessageEventData_o*>(vo::ObjectNewChecked(MessageEventData_o::vo_Class()));
+            record->playerId = 1;
+            record->data = data;
+        }
+        DorodEvent1_Invoke(subscriptions->_items->Data()[i]->callback, record);
+    }
+}
+
+// The same message against those steps. What the entry costs beyond them is
+// its own.
 void BM_PlayerConnectionMessageVsRequiredSteps(benchmark::State& state)
 {
     EntryConnection entry;
     const vo::Guid types[2] = {kEntryMessageId, kEntryMessageId};
-    auto plain = [&] {
-        auto* data = static_cast<vo::Array<uint8_t>*>(vo::ArrayNewForOverwrite(vo::corlib::Byte(), 256));
-        std::memcpy(data->Data(), entry.bytes, sizeof(entry.bytes));
-        const vo::Guid type = vo::GuidParse(entry.idText);
-        auto* record = static_cast<MessageEventData_o*>(vo::ObjectNewChecked(MessageEventData_o::vo_Class()));
-        record->playerId = 1;
-        record->data = data;
-        for (int i = 0; i < 2; ++i)
-            if (types[i] == type)
-                DorodEvent1_Invoke(entry.events[i], record);
-    };
+    // The size as the transport gives it, not a constant the steps could fold.
+    volatile uint64_t messageSize = sizeof(entry.bytes);
+    auto plain = [&] { RequiredMessageSteps(entry, types, messageSize); };
     if (!entry.Delivers([&] { entry.Send(); }) || !entry.Delivers(plain))
         state.SkipWithError("the message does not reach exactly the two listeners on both sides");
     else

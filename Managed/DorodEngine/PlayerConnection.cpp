@@ -61,6 +61,42 @@ vo::Guid MessageTypeSubscription_get_MessageTypeId(MessageTypeSubscription_o* se
     return guid;
 }
 
+namespace
+{
+// A GUID as the two halves the subscriptions keep their parsed type in.
+struct GuidHalves
+{
+    uint64_t low;
+    uint64_t high;
+};
+GuidHalves HalvesOf(const vo::Guid& guid)
+{
+    GuidHalves halves;
+    std::memcpy(&halves.low, &guid, sizeof(uint64_t));
+    std::memcpy(&halves.high, reinterpret_cast<const char*>(&guid) + sizeof(uint64_t), sizeof(uint64_t));
+    return halves;
+}
+
+// The filter's test: the subscription's message type equals the GUID. A
+// subscription whose text was parsed already compares its kept value; any
+// other goes through the query, which parses (and may raise).
+bool SubscriptionIsOfType(MessageTypeSubscription_o* subscription, const GuidHalves& type)
+{
+    vo::Vo2ZozString* text = vo::NullCheck(subscription)->messageTypeId;
+    if (text != nullptr && text == subscription->m_ParsedTypeIdText) [[likely]]
+        return subscription->m_ParsedTypeIdLow == type.low && subscription->m_ParsedTypeIdHigh == type.high;
+    const GuidHalves parsed = HalvesOf(MessageTypeSubscription_get_MessageTypeId(subscription));
+    return parsed.low == type.low && parsed.high == type.high;
+}
+
+// A message nobody takes, out of the delivery's way.
+[[gnu::noinline]] void LogNoSubscriber(const vo::Guid& messageId)
+{
+    Debug_o::LogError(vo::StringConcat(VO_LITERAL("PlayerConnection: no subscriber for message type "),
+                                    vo::GuidToString(messageId)));
+}
+} // namespace
+
 PlayerConnectionEvents_o* NewPlayerConnectionEvents()
 {
     auto* events = static_cast<PlayerConnectionEvents_o*>(vo::ObjectNewChecked(PlayerConnectionEvents_o::vo_Class()));
@@ -71,23 +107,36 @@ PlayerConnectionEvents_o* NewPlayerConnectionEvents()
 void PlayerConnectionEvents_InvokeMessageIdSubscribers(PlayerConnectionEvents_o* self, vo::Guid messageId,
                                                        vo::Array<uint8_t>* data, int32_t playerId)
 {
-    auto selected = vo::Where(vo::NullCheck(self)->messageSubscriptions, [messageId](MessageTypeSubscription_o* x) {
-        return MessageTypeSubscription_get_MessageTypeId(x) == messageId;
-    });
-    // The walk that finds the first subscriber goes on to deliver: the filter
-    // is read once, in list order.
-    if (!selected.MoveNext())
+    MessageTypeSubscriptionList* subscriptions = vo::NullCheck(self)->messageSubscriptions;
+    if (subscriptions == nullptr)
+        vo::RaiseArgumentNull("source");
+    // The lazy filter over the list, walked once in list order: each step
+    // first tests that the list is unchanged since the walk began (a listener
+    // that subscribes or drops a type during delivery ends it with the
+    // list's InvalidOperationException), then takes the next subscription of
+    // the type. The record is made when the first one is found.
+    const GuidHalves type = HalvesOf(messageId);
+    const int32_t version = subscriptions->_version;
+    MessageEventData_o* eventData = nullptr;
+    for (int32_t index = 0;;)
     {
-        Debug_o::LogError(vo::StringConcat(VO_LITERAL("PlayerConnection: no subscriber for message type "),
-                                        vo::GuidToString(messageId)));
-        return;
+        if (subscriptions->_version != version)
+            vo::RaiseListChangedWhileEnumerating();
+        if (index >= subscriptions->_size)
+            break;
+        MessageTypeSubscription_o* subscription = subscriptions->_items->Data()[index++];
+        if (!SubscriptionIsOfType(subscription, type))
+            continue;
+        if (eventData == nullptr)
+        {
+            eventData = static_cast<MessageEventData_o*>(vo::ObjectNewChecked(MessageEventData_o::vo_Class()));
+            eventData->playerId = playerId;
+            eventData->data = data;
+        }
+        DorodEvent1_Invoke(subscription->callback, eventData);
     }
-    auto* eventData = static_cast<MessageEventData_o*>(vo::ObjectNewChecked(MessageEventData_o::vo_Class()));
-    eventData->playerId = playerId;
-    eventData->data = data;
-    do
-        DorodEvent1_Invoke(selected.Current()->callback, eventData);
-    while (selected.MoveNext());
+    if (eventData == nullptr)
+        LogNoSubscriber(messageId);
 }
 
 IncomingMessageEvent_o* PlayerConnectionEvents_AddAndCreate(PlayerConnectionEvents_o* self, vo::Guid messageId)
@@ -110,12 +159,21 @@ void PlayerConnection_o::Constructor()
 {
 }
 
+namespace
+{
+// The instance read, inline in the entry points that take it on every call.
+inline PlayerConnection_o* CurrentConnection()
+{
+    PlayerConnection_o* instance = PlayerConnection_o::vo_GetStatics()->s_Instance;
+    if (DorodEngine::Object_o::op_Equality(instance, nullptr)) [[unlikely]]
+        return PlayerConnection_o::CreateInstance();
+    return instance;
+}
+} // namespace
+
 PlayerConnection_o* PlayerConnection_o::get_instance()
 {
-    PlayerConnection_o* instance = vo_GetStatics()->s_Instance;
-    if (DorodEngine::Object_o::op_Equality(instance, nullptr))
-        return CreateInstance();
-    return instance;
+    return CurrentConnection();
 }
 
 PlayerConnection_o* PlayerConnection_o::CreateInstance()
@@ -133,14 +191,14 @@ IncomingMessageEvent_o* PlayerConnection_Register(PlayerConnection_o* self, vo::
 
 void PlayerConnection_o::ConnectedCallbackInternal(int32_t playerId)
 {
-    PlayerConnection_o* connection = get_instance();
+    PlayerConnection_o* connection = CurrentConnection();
     connection->connectedPlayers->Add(playerId);
     DorodEvent1_Invoke(connection->connectionEvents->connected, &playerId);
 }
 
 void PlayerConnection_o::DisconnectedCallback(int32_t playerId)
 {
-    DorodEvent1_Invoke(get_instance()->connectionEvents->disconnected, &playerId);
+    DorodEvent1_Invoke(CurrentConnection()->connectionEvents->disconnected, &playerId);
 }
 
 void PlayerConnection_o::MessageCallbackInternal(intptr_t data, uint64_t size, uint64_t guid, vo::Vo2ZozString* messageId)
@@ -152,11 +210,15 @@ void PlayerConnection_o::MessageCallbackInternal(intptr_t data, uint64_t size, u
         // those with the top bit set, overflow the conversion.
         if (size > uint64_t(INT32_MAX))
             vo::Raise(vo::CreateException(vo::corlib::OverflowException(), "Arithmetic operation resulted in an overflow."));
-        // The copy fills the whole array: it is not cleared first.
+        // The copy fills the whole array: it is not cleared first. Of the
+        // runtime copy's tests only the null address can fail here (the
+        // range is the new array's own length).
         bytes = static_cast<vo::Array<uint8_t>*>(vo::ArrayNewForOverwrite(vo::corlib::Byte(), intptr_t(size)));
-        vo::MarshalCopy(data, bytes, 0, int32_t(size));
+        if (data == 0)
+            vo::RaiseArgumentNull("source");
+        std::memcpy(bytes->Data(), reinterpret_cast<const void*>(data), size_t(size));
     }
-    PlayerConnection_o* connection = get_instance();
+    PlayerConnection_o* connection = CurrentConnection();
     PlayerConnectionEvents_InvokeMessageIdSubscribers(connection->connectionEvents, vo::GuidParse(messageId), bytes,
                                                       int32_t(uint32_t(guid)));
 }

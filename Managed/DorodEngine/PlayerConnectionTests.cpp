@@ -32,6 +32,8 @@ ConnectionTestRecord* g_ConnectionRecord = nullptr;
 VO_MANAGED_CLASS(ConnectionTestListener, PlayerConnectionRoot, kConnectionTestAssembly, "Tests", vo::kClassPublic,
     FIELD(Public, int32_t, tag),
     METHOD(Public, void, OnMessage, (MessageEventData_o * data)),
+    // Records the message, then subscribes a type of its own.
+    METHOD(Public, void, OnMessageSubscribing, (MessageEventData_o * data)),
     METHOD(Public, void, OnPlayer, (int32_t playerId)));
 VO_DEFINE_TYPE(ConnectionTestListener_o);
 
@@ -39,6 +41,13 @@ void ConnectionTestListener_o::OnMessage(MessageEventData_o* data)
 {
     g_ConnectionRecord->calls.push_back("message " + std::to_string(tag) + " player " + std::to_string(data->playerId));
     g_ConnectionRecord->received.push_back(data);
+}
+
+void ConnectionTestListener_o::OnMessageSubscribing(MessageEventData_o* data)
+{
+    OnMessage(data);
+    const vo::Guid own{tag, 0, 0, {}};
+    PlayerConnection_Register(PlayerConnection_o::get_instance(), own);
 }
 
 void ConnectionTestListener_o::OnPlayer(int32_t playerId)
@@ -96,10 +105,10 @@ protected:
         return static_cast<DorodAction1_o*>(
             vo::DelegateCreate(klass, target, vo::ClassGetMethod(ConnectionTestListener_o::vo_Class(), method, 1)));
     }
-    void Subscribe(const vo::Guid& id, int32_t tag)
+    void Subscribe(const vo::Guid& id, int32_t tag, const char* method = "OnMessage")
     {
         vo::NullCheck(PlayerConnection_Register(PlayerConnection_o::get_instance(), id))
-            ->AddListener(Action(MessageEventData_o::vo_Class(), Listener(tag), "OnMessage"));
+            ->AddListener(Action(MessageEventData_o::vo_Class(), Listener(tag), method));
     }
     static void Deliver(const void* data, uint64_t size, uint64_t player, const char* id)
     {
@@ -179,6 +188,39 @@ TEST_F(PlayerConnectionTest, BadIdentifiersUnknownTypesAndOversizedMessages)
         EXPECT_EQ("System.OverflowException: Arithmetic operation resulted in an overflow.",
                   Raised([&] { Deliver(reinterpret_cast<const void*>(16), size, 1, id); }))
             << size;
+    EXPECT_TRUE(record.calls.empty());
+}
+
+TEST_F(PlayerConnectionTest, SubscribingDuringDeliveryEndsTheWalkAndANullAddressRaises)
+{
+    // The filter walks the subscription list lazily: a listener that adds a
+    // subscription changes the list under it. The event it runs in goes on
+    // to its other listener; the walk then ends before the next subscription
+    // of the type, and also when none follows.
+    Subscribe(typeA, 1, "OnMessageSubscribing");
+    Subscribe(typeA, 2);
+    MessageTypeSubscription_o* second = NewMessageTypeSubscription(typeA);
+    PlayerConnection_o::get_instance()->connectionEvents->messageSubscriptions->Add(second);
+    second->callback->AddListener(Action(MessageEventData_o::vo_Class(), Listener(3), "OnMessage"));
+    const char* textA = "00112233-4455-6677-8899-aabbccddeeff";
+    const std::string modified =
+        "System.InvalidOperationException: Collection was modified; enumeration operation may not execute.";
+    EXPECT_EQ(modified, Raised([&] { Deliver(nullptr, 0, 1, textA); }));
+    EXPECT_EQ((std::vector<std::string>{"message 1 player 1", "message 2 player 1"}), record.calls);
+    // Its own type there already, the listener changes nothing the next time.
+    record.calls.clear();
+    Deliver(nullptr, 0, 1, textA);
+    EXPECT_EQ((std::vector<std::string>{"message 1 player 1", "message 2 player 1", "message 3 player 1"}),
+              record.calls);
+    record.calls.clear();
+    Subscribe(typeB, 7, "OnMessageSubscribing");
+    EXPECT_EQ(modified, Raised([&] { Deliver(nullptr, 0, 1, "00000001-0002-0003-0405-060708090a0b"); }));
+    EXPECT_EQ(std::vector<std::string>{"message 7 player 1"}, record.calls);
+
+    // Bytes announced at no address: the copy's null test.
+    record.calls.clear();
+    EXPECT_EQ("System.ArgumentNullException: Value cannot be null.\nParameter name: source",
+              Raised([&] { Deliver(nullptr, 4, 1, textA); }));
     EXPECT_TRUE(record.calls.empty());
 }
 
