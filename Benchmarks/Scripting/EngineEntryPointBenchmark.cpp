@@ -120,11 +120,12 @@ struct PlainMouseLoop
     GameObject_o* hits[3] = {};
 
     // With required set, also the tests each dispatch must make beyond the
-    // natives: the position converted with saturation, the relative position
+    // natives: the used-mouse flag, the target texture's and the GUI layer's
+    // liveness, the position converted with saturation, the relative position
     // tested against zero, the ray's length by the Approximately rule, each
     // hit kept with its camera (emptied for a camera that clears), and each
     // index's hit tested against the pressed and the last hit.
-    template <bool required> void Frame()
+    template <bool required> [[gnu::noinline]] void Frame()
     {
         Vector3_v position;
         mouse(&position);
@@ -136,10 +137,21 @@ struct PlainMouseLoop
         if constexpr (required)
             for (Camera_o*& camera : hitCameras)
                 camera = nullptr;
-        for (uintptr_t i = 0; i < buffer->maxLength; ++i)
+        // With required set, the frame's used-mouse flag is tested (and
+        // cleared at the end).
+        const uintptr_t cameraCount = required && mouseUsed ? 0 : buffer->maxLength;
+        for (uintptr_t i = 0; i < cameraCount; ++i)
         {
             Camera_o* camera = buffer->Data()[i];
-            if (camera == nullptr || camera->m_CachedPtr == nullptr || texture(camera) != nullptr)
+            if (camera == nullptr || camera->m_CachedPtr == nullptr)
+                continue;
+            if constexpr (required)
+            {
+                Object_o* target = texture(camera);
+                if (target != nullptr && target->m_CachedPtr != nullptr)
+                    continue;
+            }
+            else if (texture(camera) != nullptr)
                 continue;
             [[maybe_unused]] const int32_t targetDisplay = display(camera);
             int32_t rx = 0;
@@ -162,6 +174,13 @@ struct PlainMouseLoop
                 continue;
             ComponentFastPathRecord record{nullptr, nullptr};
             fastPath(camera, layerType, &record.placeholder);
+            if constexpr (required)
+            {
+                // The layer's liveness (none here: the hit test is never reached).
+                auto* layer = static_cast<Object_o*>(record.result);
+                const bool layerAlive = layer != nullptr && layer->m_CachedPtr != nullptr;
+                benchmark::DoNotOptimize(layerAlive);
+            }
             if (eventMask(camera) == 0)
                 continue;
             Ray_v cameraRay;
@@ -226,7 +245,10 @@ struct PlainMouseLoop
                 lastCameras[i] = hitCameras[i];
             }
         }
+        if constexpr (required)
+            mouseUsed = false;
     }
+    bool mouseUsed = false;
     Camera_o* hitCameras[3] = {};
     GameObject_o* pressed[3] = {};
     Camera_o* pressedCameras[3] = {};

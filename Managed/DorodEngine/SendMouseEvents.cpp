@@ -45,10 +45,26 @@ inline bool HitsAreSameAfterConstructor(const HitInfo_v& lhs, const HitInfo_v& r
     return SameObjectAfterConstructor(lhs.target, rhs.target) && SameObjectAfterConstructor(lhs.camera, rhs.camera);
 }
 
-// HitTestGUILayer, inline for the dispatch's loop.
-inline void HitTestGUILayerOf(Camera_o* camera, Vector3_v mousePosition, HitInfo_v* hitInfo)
+// The GUI layer's System.Type, asked once (System.Type objects live for the
+// process).
+vo::Vo2ZozReflectionType* GUILayerType()
 {
-    GUILayer_o* layer = Component_GetComponentOf<GUILayer_o>(camera);
+    static vo::Vo2ZozReflectionType* const s_Type = vo::ClassGetSystemType(GUILayer_o::vo_Class());
+    return s_Type;
+}
+
+// The camera's GetComponent<GUILayer>(), with the type the dispatch holds:
+// the component query's fast single lookup, inline in the camera loop.
+inline GUILayer_o* GUILayerOf(Camera_o* camera, vo::Vo2ZozReflectionType* layerType)
+{
+    ComponentFastPathRecord record{nullptr, nullptr};
+    vo::MemberThunk<&Component_o::GetComponentFastPath>::Call(camera, layerType, &record.placeholder);
+    return static_cast<GUILayer_o*>(record.result);
+}
+
+// HitTestGUILayer over the camera's GUI layer (or null).
+inline void HitTestGUILayerWith(GUILayer_o* layer, Camera_o* camera, Vector3_v mousePosition, HitInfo_v* hitInfo)
+{
     if (!DorodEngine::Object_o::op_Implicit(layer))
         return;
     Object_o* element = layer->HitTest(mousePosition);
@@ -56,6 +72,23 @@ inline void HitTestGUILayerOf(Camera_o* camera, Vector3_v mousePosition, HitInfo
         *hitInfo = HitInfo_v{static_cast<Component_o*>(element)->gameObject(), camera};
     else
         *hitInfo = EmptyHit();
+}
+
+// Mathf.Approximately(0, b) in two parts: the smallest difference it allows
+// (Epsilon * 8; Epsilon is set once, by Mathf's class constructor), which a
+// dispatch reads once, and the test itself, the same expression as
+// Mathf's with a = 0.
+float ApproximatelySmallest()
+{
+    return Mathf_v::vo_GetStatics()->Epsilon * 8.0f;
+}
+
+inline bool ApproximatelyZero(float b, float smallest)
+{
+    const float absB = std::fabs(b);
+    const float scale = 0.0f > absB ? 0.0f : absB;
+    const float relative = 0.000001f * scale;
+    return std::fabs(b - 0.0f) < (relative > smallest ? relative : smallest);
 }
 
 void SendMouseMessage(GameObject_o* target, vo::Vo2ZozString* message)
@@ -101,7 +134,7 @@ void SendMouseEvents_o::SetMouseMoved()
 
 void SendMouseEvents_o::HitTestGUILayer(Camera_o* camera, Vector3_v mousePosition, HitInfo_v* hitInfo)
 {
-    HitTestGUILayerOf(camera, mousePosition, hitInfo);
+    HitTestGUILayerWith(Component_GetComponentOf<GUILayer_o>(camera), camera, mousePosition, hitInfo);
 }
 
 namespace
@@ -172,6 +205,10 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
 
     if (!statics->mouseUsedThisFrame)
     {
+        vo::Vo2ZozReflectionType* const layerType = GUILayerType();
+        // Mathf's smallest difference, read at the first ray.
+        bool haveSmallest = false;
+        float smallest = 0.0f;
         CameraArray* cameras = statics->cameraBuffer;
         for (uintptr_t c = 0; c < cameras->maxLength; ++c)
         {
@@ -211,14 +248,19 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
                     continue;
             }
 
-            HitTestGUILayerOf(camera, eventPosition, &current->Data()[0]);
+            HitTestGUILayerWith(GUILayerOf(camera, layerType), camera, eventPosition, &current->Data()[0]);
 
             if (camera->eventMask() == 0)
                 continue;
 
             const Ray_v ray = camera->ScreenPointToRay(eventPosition);
             const float dz = ray.m_Direction.z;
-            const float distance = Mathf_v::Approximately(0.0f, dz)
+            if (!haveSmallest)
+            {
+                smallest = ApproximatelySmallest();
+                haveSmallest = true;
+            }
+            const float distance = ApproximatelyZero(dz, smallest)
                                        ? std::numeric_limits<float>::infinity()
                                        : std::fabs((camera->farClipPlane() - camera->nearClipPlane()) / dz);
 

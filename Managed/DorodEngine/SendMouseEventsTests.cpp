@@ -3,6 +3,7 @@
 // by test natives, and every message sent is recorded as "object:message".
 #include "Managed/DorodEngine/EventsTestSupport.h"
 #include "Managed/DorodEngine/GUILayer.h"
+#include "Managed/DorodEngine/Mathf.h"
 #include "Managed/DorodEngine/SendMouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +348,23 @@ TEST_F(SendMouseEventsTest, RayLengthMaskAndCameraFilters)
     camera.rayDirectionZ = 0.0f;
     Frame(false, false);
     EXPECT_EQ(std::numeric_limits<float>::infinity(), camera.lastDistance);
+    // Near zero, Mathf.Approximately(0, z) decides: within Epsilon * 8 the
+    // ray has no limit, past it the length follows the division.
+    const float epsilon = Mathf_v::vo_GetStatics()->Epsilon;
+    const struct
+    {
+        float z;
+        bool parallel;
+    } nearZero[] = {{epsilon * 4, true}, {-epsilon * 4, true}, {epsilon * 16, false}, {-epsilon * 16, false},
+                    {1e-30f, false}};
+    for (const auto& row : nearZero)
+    {
+        camera.rayDirectionZ = row.z;
+        Frame(false, false);
+        ASSERT_EQ(row.parallel, Mathf_v::Approximately(0.0f, row.z)) << row.z;
+        EXPECT_EQ(row.parallel ? std::numeric_limits<float>::infinity() : std::fabs(10.0f / row.z), camera.lastDistance)
+            << row.z;
+    }
 
     GameObject_o* a = Make<GameObject_o>("a");
     camera.hit3D = a;
