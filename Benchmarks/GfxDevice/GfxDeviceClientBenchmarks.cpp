@@ -1,7 +1,8 @@
 // The device client in front of the null device.
 // - Buffer updates of 1 MiB (inline in the ring) and 6 MiB (chunked through
 //   it) written through the threaded client and run by the render thread
-//   until FinishRendering, against memcpy of the same bytes.
+//   until FinishRendering, against memcpy of the same bytes; first each side
+//   must have brought every byte to its device's buffer.
 // - The mirrored getters (viewport, world matrix, target width) on the
 //   threaded client against the same getters on the null device.
 // - A 1,000-draw frame (raster state, world matrix, draw per object) through
@@ -33,6 +34,7 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/GfxDevice/GfxDeviceNull.h"
 #include "Runtime/GfxDevice/ShaderPropertySheet.h"
+#include "Runtime/GfxDevice/threaded/ClientProxies.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
@@ -95,9 +97,21 @@ void BufferUpdate(benchmark::State& state, size_t size)
     desc.target = kGfxBufferTargetVertex;
     desc.stride = 4;
     GfxBuffer* buffer = d.client->CreateBuffer(desc);
-    std::vector<uint8_t> source(size, 0x5A);
+    // Bytes that differ along the block, so that a check of the device's
+    // buffer sees any byte lost or moved.
+    std::vector<uint8_t> source(size);
+    for (size_t i = 0; i < size; ++i)
+        source[i] = uint8_t(i * 131 + i / 4099);
     std::vector<uint8_t> destination(size);
     const int updates = 4;
+    // Whether a null device's buffer holds the source's bytes.
+    auto holdsSource = [&](GfxDeviceNull& null, GfxBuffer* real) {
+        const void* bytes = real != nullptr ? null.BeginBufferWrite(real, 0, size) : nullptr;
+        const bool same = bytes != nullptr && std::memcmp(bytes, source.data(), size) == 0;
+        if (bytes != nullptr)
+            null.EndBufferWrite(real, 0);
+        return same;
+    };
     auto engine = [&] {
         for (int i = 0; i < updates; ++i)
             d.client->UpdateBuffer(buffer, source.data(), size);
@@ -117,16 +131,34 @@ void BufferUpdate(benchmark::State& state, size_t size)
         RequiredSteps::RequiredBufferProxy proxy{r.null.CreateBuffer(desc), uint32_t(size)};
         RequiredSteps::RequiredClient* client = &r.client;
         RequiredThreadedNull::Launder(client);
-        BenchmarkRatio::RunWithRequired(state, updates, engine, baseline, [&] {
+        auto required = [&] {
             for (int i = 0; i < updates; ++i)
                 client->UpdateBuffer(&proxy, source.data());
             client->FinishRendering();
-        });
+        };
+        // Both sides bring every byte to their device's buffer.
+        engine();
+        required();
+        if (!holdsSource(d.null, static_cast<ThreadedBuffer*>(buffer)->real) || !holdsSource(r.null, proxy.real))
+        {
+            state.SkipWithError("a device's buffer does not hold the bytes of the update");
+            r.null.DeleteBuffer(proxy.real);
+            d.client->DeleteBuffer(buffer);
+            return;
+        }
+        BenchmarkRatio::RunWithRequired(state, updates, engine, baseline, required);
         r.client.FinishRendering();
         r.null.DeleteBuffer(proxy.real);
     }
     else
     {
+        engine();
+        if (!holdsSource(d.null, static_cast<ThreadedBuffer*>(buffer)->real))
+        {
+            state.SkipWithError("the device's buffer does not hold the bytes of the update");
+            d.client->DeleteBuffer(buffer);
+            return;
+        }
         BenchmarkRatio::Run(state, updates, engine, baseline);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * updates * int64_t(size) * 2);

@@ -16,12 +16,16 @@
 // main thread (the world matrix and its world-view flag), the bytes each
 // command carries (id, pointers aligned to 8, the matrix, the draw's block
 // and records, the update's block and inline data) and a publish where the
-// command must be visible at once (after every draw and data block).
+// command must be visible at once (after every draw and data block). The
+// inline data is copied into the ring by the engine's block copy
+// (ThreadedStreamBuffer::CopyIn), so that both sides carry the bytes the
+// same way and what differs between them is the ring and its protocol.
 // RunRequiredWorker reads the same commands in place and calls the real
 // device with the proxies resolved, releasing its reads every 64 commands.
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/Utilities/Math/Matrix4x4f.h"
 
 #include <linux/membarrier.h>
@@ -381,7 +385,7 @@ public:
             StoreWord(block + 8, 0);
             StoreWord(block + 12, 1);
             out.Publish();
-            std::memcpy(out.Take((buffer->size + 3) & ~3u, false), data, buffer->size);
+            ThreadedStreamBuffer::CopyIn(out.Take((buffer->size + 3) & ~3u, false), data, buffer->size);
             out.Publish();
         }
     }

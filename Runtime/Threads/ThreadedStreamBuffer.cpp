@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -740,9 +743,45 @@ bool ThreadedStreamBuffer::ReadData(void* data, uint32_t size, uint32_t alignmen
 
 void ThreadedStreamBuffer::CopyIn(void* destination, const void* source, size_t size)
 {
-    // A plain copy: the bytes stay in the writer's caches, from where the
-    // reader (close behind on another core) takes them far sooner than from
-    // memory, where streaming stores would send them.
+    // Below kStreamingCopySize a plain copy: the bytes stay in the writer's
+    // caches, from where the reader (close behind on another core) takes
+    // them sooner than from memory. A block from that size on passes the
+    // writer's second-level cache while it is written, and its ring lines
+    // were last held by the reader's core: a plain store must take each line
+    // back from there first (a 1 MiB block: 150 us against 40 us into lines
+    // nobody else holds, and 33 to 150 us from run to run as the two threads
+    // land on the cores). Streaming stores take no line back, so those
+    // blocks go to memory at the same speed wherever the threads run (about
+    // 50 us a MiB), and the reader takes them from there. The thread
+    // sanitizer sees no intrinsic stores: its builds keep the plain copy.
+#if defined(__SSE2__) && !defined(DOROD_THREAD_SANITIZER)
+    if (size >= kStreamingCopySize)
+    {
+        char* to = static_cast<char*>(destination);
+        const char* from = static_cast<const char*>(source);
+        // Up to the destination's first 16-byte boundary, then whole 64-byte
+        // blocks around the caches, then the tail.
+        const size_t head = (16 - (reinterpret_cast<uintptr_t>(to) & 15)) & 15;
+        memcpy(to, from, head);
+        size_t done = head;
+        for (; done + 64 <= size; done += 64)
+        {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 32));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + done + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + done), a);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + done + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + done + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(to + done + 48), d);
+        }
+        memcpy(to + done, from + done, size - done);
+        // Streaming stores are weakly ordered: fence them before the
+        // release store that publishes them.
+        _mm_sfence();
+        return;
+    }
+#endif
     memcpy(destination, source, size);
 }
 

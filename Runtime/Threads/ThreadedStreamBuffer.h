@@ -171,9 +171,12 @@ public:
     // alignment or a chunk that cannot fit the buffer.
     bool WriteStreamingData(const void* data, uint32_t length, uint32_t alignment, uint32_t chunkSize);
 
-    // Copies size bytes into the buffer at destination for the reader (a
-    // memcpy: the reader takes the bytes from the writer's caches). Ordered
-    // before the next publish. Writer's thread.
+    // Blocks from this size on pass the writer's caches in CopyIn.
+    static constexpr size_t kStreamingCopySize = 256u * 1024u;
+    // Copies size bytes into the buffer at destination for the reader: a
+    // memcpy below kStreamingCopySize (the reader takes the bytes from the
+    // writer's caches), streaming stores from it on (the reader takes them
+    // from memory). Ordered before the next publish. Writer's thread.
     static void CopyIn(void* destination, const void* source, size_t size);
 
     // --- Reader side (one thread) ---

@@ -634,13 +634,14 @@ TEST(ThreadedStreamBuffer, BadArgumentsAreLoggedAndLeaveTheBufferWorking)
 }
 }
 
-// Large blocks take the cache-bypassing copy: every start offset against
-// the 16-byte boundary and every tail length arrive exact, and the bytes
-// around the destination stay as they were.
+// Blocks on both sides of the streaming copy's size: every start offset
+// against the 16-byte boundary and every tail length arrive exact, and the
+// bytes around the destination stay as they were.
 TEST(ThreadedStreamBuffer, CopyInKeepsEveryByteOfLargeAndSmallBlocks)
 {
-    const uint32_t sizes[] = {0, 3, 4095, 4096, 4097, 4096 + 63, 20000 + 5};
-    std::vector<uint8_t> source(20100);
+    const uint32_t streaming = static_cast<uint32_t>(TSB::kStreamingCopySize);
+    const uint32_t sizes[] = {0, 3, 4095, 4096, 4097, 20000 + 5, streaming - 1, streaming, streaming + 1, streaming + 63};
+    std::vector<uint8_t> source(streaming + 100);
     FillItem(source.data(), static_cast<uint32_t>(source.size()), 7);
     for (uint32_t size : sizes)
     {
