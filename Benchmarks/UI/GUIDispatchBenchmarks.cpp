@@ -93,8 +93,9 @@ GUIEvent GUIBenchEvent(int32_t type)
 // one uses the event, back to front for the repaint), a depth node per
 // behaviour in the layout pass and the check that the depths are in order,
 // and the GUI clip pass around the windows (once in the layout pass, once in
-// the repaint). Each behaviour's pass: its registry lookup and managed
-// object, its object state, the clip pass's begin, the object state's begin,
+// the repaint). Each behaviour's pass: its registry lookup, its managed
+// object and OnGUI method (Start run first when it has not run), its object
+// state, the clip pass's begin, the object state's begin,
 // BeginGUI's steps (skin mode and owner stored, the skin reset, the layout
 // cache chosen, the event type read, a new top-level group on the cache and
 // the active cache alone on the stack in a layout event, the tree's cursor
@@ -145,10 +146,10 @@ void BM_GUIFrameDispatch(benchmark::State& state)
     int64_t requiredCalls = 0;
     auto requiredPass = [&](InstanceID id) {
         Object* object = FindObjectInRegistry(id);
-        ScriptingObjectPtr instance = object != nullptr && object->Is<MonoBehaviour>()
-                                          ? static_cast<MonoBehaviour*>(object)->GetInstance()
-                                          : nullptr;
-        if (instance == nullptr)
+        ScriptingObjectPtr instance = nullptr;
+        ScriptingMethodPtr method = nullptr;
+        if (object == nullptr || !object->Is<MonoBehaviour>() ||
+            !static_cast<MonoBehaviour*>(object)->PrepareGUICall(instance, method))
             return false;
         GUIEvent& event = guiState.GetCurrentEvent();
         guiState.GetClipState().BeginOnGUI(event);
@@ -173,7 +174,7 @@ void BM_GUIFrameDispatch(benchmark::State& state)
             cache->rootGroup->ResetCursor();
         }
         vo::Vo2ZozObject* thrown = nullptr;
-        onGUI->invoker(onGUI, instance, nullptr, &thrown);
+        method->invoker(method, instance, nullptr, &thrown);
         ++requiredCalls;
         if (DorodEngine::Event_o::get_current()->get_type() == kGUIStateLayout)
             DorodEngine::GUILayoutUtility_o::Layout();

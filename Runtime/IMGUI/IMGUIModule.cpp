@@ -18,6 +18,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoInvoker.h"
 
 #include <new>
 
@@ -126,6 +128,87 @@ void WarnGUIDisplayOutOfRange(int32_t displayIndex)
     core::string message = "GUI: an event for display " + core::string(std::to_string(displayIndex).c_str()) +
                            " (outside 0 to 7) is not dispatched";
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning);
+}
+
+// Calls GUIUtility's static method through its code as its invoker would,
+// when the method takes exactly the parameters A... (the runtime's invoke
+// would arrive there after its checks); a managed exception goes into
+// exception. False (nothing called) for any other method.
+template <class... A>
+bool CallGUIUtilityDirect(ScriptingMethodPtr method, ScriptingExceptionPtr& exception, A... args)
+{
+    if (method == nullptr || method->methodPointer == nullptr ||
+        method->invoker != &vo::SignatureInvoker<true, void, A...>::Invoke)
+        return false;
+    try
+    {
+        reinterpret_cast<void (*)(A...)>(method->methodPointer)(args...);
+    }
+    catch (const vo::ManagedException& e)
+    {
+        exception = static_cast<ScriptingExceptionPtr>(e.GetException());
+    }
+    return true;
+}
+
+// One behaviour's OnGUI pass on state: the clip pass and the object state
+// around GUIUtility.BeginGUI, the OnGUI call and GUIUtility.EndGUI (or
+// GUIUtility.EndGUIFromException after an exception). True when the event
+// was used.
+inline bool RunGUIPass(GUIState& state, const IMGUIScriptingClasses& classes, ControlIDState& objectState,
+                       int32_t useLayout, int32_t skinMode, ScriptingMethodPtr onGUI, ScriptingObjectPtr instance,
+                       InstanceID instanceID)
+{
+    state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+    state.BeginObjectState(objectState);
+
+    ScriptingExceptionPtr exception = nullptr;
+    if (!CallGUIUtilityDirect<int32_t, int32_t, int32_t>(classes.guiUtilityBeginGUI, exception, skinMode,
+                                                          int32_t(instanceID), useLayout))
+        ScriptingInvokeGUIUtilityBeginGUI(skinMode, instanceID, useLayout, &exception);
+    if (exception == nullptr)
+    {
+        if (onGUI != nullptr && onGUI->parameterCount == 0 && (onGUI->flags & vo::kMethodAbstract) == 0 &&
+            onGUI->methodPointer != nullptr && onGUI->invoker != nullptr)
+        {
+            // A parameterless method with code: straight to its invoker, where
+            // the runtime's invoke would arrive after its checks.
+            vo::Vo2ZozObject* thrown = nullptr;
+            onGUI->invoker(onGUI, instance, nullptr, &thrown);
+            exception = static_cast<ScriptingExceptionPtr>(thrown);
+        }
+        else
+        {
+            ScriptingMethodCall call(instance, onGUI);
+            call.SetLogExceptions(false);
+            call.Invoke(&exception);
+        }
+    }
+    if (exception != nullptr)
+    {
+        const bool handled = ScriptingInvokeGUIUtilityEndGUIFromException(exception);
+        state.GetClipState().Clear();
+        state.EndObjectState();
+        if (!handled)
+        {
+            LogScriptingException(exception, instanceID, nullptr, true);
+            return false;
+        }
+        return state.GetCurrentEvent().GetType() == kGUIEventUsed;
+    }
+    ScriptingExceptionPtr endException = nullptr;
+    if (CallGUIUtilityDirect<int32_t>(classes.guiUtilityEndGUI, endException, useLayout))
+    {
+        if (endException != nullptr)
+            LogScriptingException(endException, 0, nullptr, true);
+    }
+    else
+    {
+        ScriptingInvokeGUIUtilityEndGUI(useLayout);
+    }
+    state.EndObjectState();
+    state.GetClipState().EndOnGUI(state.GetCurrentEvent());
+    return state.GetCurrentEvent().GetType() == kGUIEventUsed;
 }
 } // namespace
 
@@ -264,12 +347,27 @@ void GUIManager::SortDepthList()
     m_DepthLast = prev;
 }
 
-bool GUIManager::RunBehaviour(DepthNode& node, int32_t displayIndex)
+bool GUIManager::CallBehaviour(MonoBehaviour& behaviour, InstanceID instanceID, int32_t displayIndex,
+                               GUIState& state, const IMGUIScriptingClasses* classes)
+{
+    // The module's own pass, as MonoBehaviour::DoGUI reaches it through the
+    // engine's slot, while this module fills the slot.
+    if (classes == nullptr || GetIMGUIModule() != s_IMGUIModule || s_GUIManager == nullptr)
+        return behaviour.DoGUI(1, 0, displayIndex);
+    ScriptingObjectPtr instance = nullptr;
+    ScriptingMethodPtr onGUI = nullptr;
+    if (!behaviour.PrepareGUICall(instance, onGUI))
+        return false;
+    return RunGUIPass(state, *classes, s_GUIManager->GetObjectState(instanceID), 1, 0, onGUI, instance, instanceID);
+}
+
+bool GUIManager::RunBehaviour(DepthNode& node, int32_t displayIndex, GUIState& state,
+                              const IMGUIScriptingClasses* classes)
 {
     // A behaviour destroyed during the dispatch is skipped.
     if (FindObjectInRegistry(node.instanceID) == nullptr)
         return false;
-    return node.behaviour->DoGUI(1, 0, displayIndex);
+    return CallBehaviour(*node.behaviour, node.instanceID, displayIndex, state, classes);
 }
 
 // ---- The frame's entry points ----------------------------------------------------
@@ -387,6 +485,10 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
     }
     bool used = false;
     const bool modal = GUIModuleHasModal(state);
+    // The managed calls of every pass, read once a dispatch (null: each
+    // behaviour goes through the engine's slot).
+    const IMGUIScriptingClasses* classes =
+        !candidates.empty() && s_IMGUIModule != nullptr ? &GetIMGUIScriptingClasses() : nullptr;
     ClearDepthList();
 
     if (!candidates.empty())
@@ -396,7 +498,7 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
         for (const Candidate& candidate : candidates)
         {
             if (FindObjectInRegistry(candidate.instanceID) != nullptr)
-                candidate.behaviour->DoGUI(1, 0, d);
+                CallBehaviour(*candidate.behaviour, candidate.instanceID, d, state, classes);
             NewDepthNode(state.GetSettings().depth, candidate.behaviour, candidate.instanceID);
         }
         state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
@@ -418,7 +520,7 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
                 BeginWindows(state, modal);
                 windowsGiven = windowsNow = true;
             }
-            used = RunBehaviour(*n, d);
+            used = RunBehaviour(*n, d, state, classes);
             if (windowsNow)
                 EndWindows(state, modal);
             if (used)
@@ -437,7 +539,7 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
         bool windowsPainted = false;
         for (DepthNode* n = m_DepthLast; n != nullptr; n = n->prev)
         {
-            RunBehaviour(*n, d);
+            RunBehaviour(*n, d, state, classes);
             if (!windowsPainted && (n->prev == nullptr || n->prev->depth < 1))
             {
                 state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
@@ -529,46 +631,8 @@ bool IMGUIModule::DoGUI(int32_t displayIndex, ControlIDState& objectState, int32
     GUIState* statePointer = IsValidGUIDisplayIndex(displayIndex) ? GetGUIState(displayIndex) : nullptr;
     if (instance == nullptr || statePointer == nullptr)
         return false;
-    GUIState& state = *statePointer;
-    state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
-    state.BeginObjectState(objectState);
-
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingInvokeGUIUtilityBeginGUI(skinMode, instanceID, useLayout, &exception);
-    if (exception == nullptr)
-    {
-        if (onGUI != nullptr && onGUI->parameterCount == 0 && (onGUI->flags & vo::kMethodAbstract) == 0 &&
-            onGUI->methodPointer != nullptr && onGUI->invoker != nullptr)
-        {
-            // A parameterless method with code: straight to its invoker, where
-            // the runtime's invoke would arrive after its checks.
-            vo::Vo2ZozObject* thrown = nullptr;
-            onGUI->invoker(onGUI, instance, nullptr, &thrown);
-            exception = static_cast<ScriptingExceptionPtr>(thrown);
-        }
-        else
-        {
-            ScriptingMethodCall call(instance, onGUI);
-            call.SetLogExceptions(false);
-            call.Invoke(&exception);
-        }
-    }
-    if (exception != nullptr)
-    {
-        const bool handled = ScriptingInvokeGUIUtilityEndGUIFromException(exception);
-        state.GetClipState().Clear();
-        state.EndObjectState();
-        if (!handled)
-        {
-            LogScriptingException(exception, instanceID, nullptr, true);
-            return false;
-        }
-        return state.GetCurrentEvent().GetType() == kGUIEventUsed;
-    }
-    ScriptingInvokeGUIUtilityEndGUI(useLayout);
-    state.EndObjectState();
-    state.GetClipState().EndOnGUI(state.GetCurrentEvent());
-    return state.GetCurrentEvent().GetType() == kGUIEventUsed;
+    return RunGUIPass(*statePointer, GetIMGUIScriptingClasses(), objectState, useLayout, skinMode, onGUI, instance,
+                      instanceID);
 }
 
 void IMGUIModule::AddGUIBehaviour(BehaviourNode& node)

@@ -21,6 +21,7 @@
 #include <vector>
 
 class GUIWindowState;
+struct IMGUIScriptingClasses;
 class MemoryPool;
 class MonoBehaviour;
 class ModuleLifecycleCallbacks;
@@ -68,7 +69,11 @@ private:
     DepthNode* NewDepthNode(int32_t depth, MonoBehaviour* behaviour, InstanceID id);
     void ClearDepthList();
     void SortDepthList();
-    bool RunBehaviour(DepthNode& node, int32_t displayIndex);
+    // One behaviour's OnGUI on state (of displayIndex); classes null: through
+    // MonoBehaviour::DoGUI.
+    bool CallBehaviour(MonoBehaviour& behaviour, InstanceID instanceID, int32_t displayIndex, GUIState& state,
+                       const IMGUIScriptingClasses* classes);
+    bool RunBehaviour(DepthNode& node, int32_t displayIndex, GUIState& state, const IMGUIScriptingClasses* classes);
 
     BehaviourNode m_Behaviours;
     uint8_t m_MouseUsed = 0;
