@@ -164,10 +164,8 @@ void BM_GUIFrameDispatch(benchmark::State& state)
             DorodEngine::GUILayoutGroup_o* top = DorodEngine::NewGUILayoutGroup();
             cache->rootGroup = top;
             DorodEngine::GUILayoutUtility_o::vo_GetStatics()->activeCache->rootGroup = top;
-            DorodEngine::GUILayoutGroupList* stack = cache->openGroups;
-            while (stack->Count() > 0)
-                stack->RemoveAt(stack->Count() - 1);
-            stack->Add(top);
+            cache->openGroups->Clear();
+            cache->openGroups->Add(top);
         }
         else
         {
