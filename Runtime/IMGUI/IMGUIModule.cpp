@@ -23,13 +23,14 @@
 
 #include <new>
 
+int32_t g_GUIDisplayStack[kGUIDisplayStackSize];
+int g_GUIDisplayTop = -1;
+
 namespace
 {
 IMGUIModule* s_IMGUIModule = nullptr;
 GUIManager* s_GUIManager = nullptr;
 
-int32_t s_GUIDisplayStack[kGUIDisplayStackSize];
-int s_GUIDisplayTop = -1;
 
 constexpr int32_t kGUIModuleTabCharacter = 9;
 constexpr int32_t kGUIModuleBackTabCharacter = 25;
@@ -79,19 +80,19 @@ void GUIModuleSecondStage() {}
 
 bool PushGUIDisplay(int32_t displayIndex)
 {
-    if (s_GUIDisplayTop + 1 >= kGUIDisplayStackSize)
+    if (g_GUIDisplayTop + 1 >= kGUIDisplayStackSize)
     {
         LogString("GUI: more than 128 nested GUI dispatches; the event is not dispatched", __FILE__, __LINE__,
                   kLogModeError);
         return false;
     }
-    s_GUIDisplayStack[++s_GUIDisplayTop] = displayIndex;
+    g_GUIDisplayStack[++g_GUIDisplayTop] = displayIndex;
     return true;
 }
 void PopGUIDisplay()
 {
-    if (s_GUIDisplayTop >= 0)
-        --s_GUIDisplayTop;
+    if (g_GUIDisplayTop >= 0)
+        --g_GUIDisplayTop;
 }
 
 void MoveGUIPersistentStateIn(GUIPersistentState& record, GUIState& state)
@@ -130,32 +131,53 @@ void WarnGUIDisplayOutOfRange(int32_t displayIndex)
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning);
 }
 
-// Calls GUIUtility's static method through its code as its invoker would,
-// when the method takes exactly the parameters A... (the runtime's invoke
-// would arrive there after its checks); a managed exception goes into
-// exception. False (nothing called) for any other method.
-template <class... A>
-bool CallGUIUtilityDirect(ScriptingMethodPtr method, ScriptingExceptionPtr& exception, A... args)
+// GUIUtility's static method as its code, when the method takes exactly
+// the parameters A... (its invoker would call that code with them after the
+// runtime's checks); null for any other method.
+template <class... A> void (*GUIUtilityCode(ScriptingMethodPtr method))(A...)
 {
     if (method == nullptr || method->methodPointer == nullptr ||
         method->invoker != &vo::SignatureInvoker<true, void, A...>::Invoke)
-        return false;
+        return nullptr;
+    return reinterpret_cast<void (*)(A...)>(method->methodPointer);
+}
+
+// Calls code; a managed exception goes into exception.
+template <class... A> void CallGUIUtilityCode(void (*code)(A...), ScriptingExceptionPtr& exception, A... args)
+{
     try
     {
-        reinterpret_cast<void (*)(A...)>(method->methodPointer)(args...);
+        code(args...);
     }
     catch (const vo::ManagedException& e)
     {
         exception = static_cast<ScriptingExceptionPtr>(e.GetException());
     }
-    return true;
 }
+} // namespace
 
+// GUIUtility.BeginGUI and EndGUI as one dispatch reads them from the class
+// table: their code, or null for the runtime's invoke.
+struct GUIPassCalls
+{
+    void (*beginGUI)(int32_t, int32_t, int32_t);
+    void (*endGUI)(int32_t);
+
+    static GUIPassCalls Read()
+    {
+        const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
+        return GUIPassCalls{GUIUtilityCode<int32_t, int32_t, int32_t>(classes.guiUtilityBeginGUI),
+                            GUIUtilityCode<int32_t>(classes.guiUtilityEndGUI)};
+    }
+};
+
+namespace
+{
 // One behaviour's OnGUI pass on state: the clip pass and the object state
 // around GUIUtility.BeginGUI, the OnGUI call and GUIUtility.EndGUI (or
 // GUIUtility.EndGUIFromException after an exception). True when the event
 // was used.
-inline bool RunGUIPass(GUIState& state, const IMGUIScriptingClasses& classes, ControlIDState& objectState,
+inline bool RunGUIPass(GUIState& state, const GUIPassCalls& calls, ControlIDState& objectState,
                        int32_t useLayout, int32_t skinMode, ScriptingMethodPtr onGUI, ScriptingObjectPtr instance,
                        InstanceID instanceID)
 {
@@ -163,8 +185,10 @@ inline bool RunGUIPass(GUIState& state, const IMGUIScriptingClasses& classes, Co
     state.BeginObjectState(objectState);
 
     ScriptingExceptionPtr exception = nullptr;
-    if (!CallGUIUtilityDirect<int32_t, int32_t, int32_t>(classes.guiUtilityBeginGUI, exception, skinMode,
-                                                          int32_t(instanceID), useLayout))
+    if (calls.beginGUI != nullptr)
+        CallGUIUtilityCode<int32_t, int32_t, int32_t>(calls.beginGUI, exception, skinMode, int32_t(instanceID),
+                                                      useLayout);
+    else
         ScriptingInvokeGUIUtilityBeginGUI(skinMode, instanceID, useLayout, &exception);
     if (exception == nullptr)
     {
@@ -196,9 +220,10 @@ inline bool RunGUIPass(GUIState& state, const IMGUIScriptingClasses& classes, Co
         }
         return state.GetCurrentEvent().GetType() == kGUIEventUsed;
     }
-    ScriptingExceptionPtr endException = nullptr;
-    if (CallGUIUtilityDirect<int32_t>(classes.guiUtilityEndGUI, endException, useLayout))
+    if (calls.endGUI != nullptr)
     {
+        ScriptingExceptionPtr endException = nullptr;
+        CallGUIUtilityCode<int32_t>(calls.endGUI, endException, useLayout);
         if (endException != nullptr)
             LogScriptingException(endException, 0, nullptr, true);
     }
@@ -348,26 +373,26 @@ void GUIManager::SortDepthList()
 }
 
 bool GUIManager::CallBehaviour(MonoBehaviour& behaviour, InstanceID instanceID, int32_t displayIndex,
-                               GUIState& state, const IMGUIScriptingClasses* classes)
+                               GUIState& state, const GUIPassCalls* calls)
 {
     // The module's own pass, as MonoBehaviour::DoGUI reaches it through the
     // engine's slot, while this module fills the slot.
-    if (classes == nullptr || GetIMGUIModule() != s_IMGUIModule || s_GUIManager == nullptr)
+    if (calls == nullptr || GetIMGUIModule() != s_IMGUIModule || s_GUIManager == nullptr)
         return behaviour.DoGUI(1, 0, displayIndex);
     ScriptingObjectPtr instance = nullptr;
     ScriptingMethodPtr onGUI = nullptr;
     if (!behaviour.PrepareGUICall(instance, onGUI))
         return false;
-    return RunGUIPass(state, *classes, s_GUIManager->GetObjectState(instanceID), 1, 0, onGUI, instance, instanceID);
+    return RunGUIPass(state, *calls, s_GUIManager->GetObjectState(instanceID), 1, 0, onGUI, instance, instanceID);
 }
 
 bool GUIManager::RunBehaviour(DepthNode& node, int32_t displayIndex, GUIState& state,
-                              const IMGUIScriptingClasses* classes)
+                              const GUIPassCalls* calls)
 {
     // A behaviour destroyed during the dispatch is skipped.
     if (FindObjectInRegistry(node.instanceID) == nullptr)
         return false;
-    return CallBehaviour(*node.behaviour, node.instanceID, displayIndex, state, classes);
+    return CallBehaviour(*node.behaviour, node.instanceID, displayIndex, state, calls);
 }
 
 // ---- The frame's entry points ----------------------------------------------------
@@ -487,8 +512,13 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
     const bool modal = GUIModuleHasModal(state);
     // The managed calls of every pass, read once a dispatch (null: each
     // behaviour goes through the engine's slot).
-    const IMGUIScriptingClasses* classes =
-        !candidates.empty() && s_IMGUIModule != nullptr ? &GetIMGUIScriptingClasses() : nullptr;
+    GUIPassCalls passCalls{};
+    const GUIPassCalls* calls = nullptr;
+    if (!candidates.empty() && s_IMGUIModule != nullptr)
+    {
+        passCalls = GUIPassCalls::Read();
+        calls = &passCalls;
+    }
     ClearDepthList();
 
     if (!candidates.empty())
@@ -498,7 +528,7 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
         for (const Candidate& candidate : candidates)
         {
             if (FindObjectInRegistry(candidate.instanceID) != nullptr)
-                CallBehaviour(*candidate.behaviour, candidate.instanceID, d, state, classes);
+                CallBehaviour(*candidate.behaviour, candidate.instanceID, d, state, calls);
             NewDepthNode(state.GetSettings().depth, candidate.behaviour, candidate.instanceID);
         }
         state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
@@ -520,7 +550,7 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
                 BeginWindows(state, modal);
                 windowsGiven = windowsNow = true;
             }
-            used = RunBehaviour(*n, d, state, classes);
+            used = RunBehaviour(*n, d, state, calls);
             if (windowsNow)
                 EndWindows(state, modal);
             if (used)
@@ -539,7 +569,7 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
         bool windowsPainted = false;
         for (DepthNode* n = m_DepthLast; n != nullptr; n = n->prev)
         {
-            RunBehaviour(*n, d, state, classes);
+            RunBehaviour(*n, d, state, calls);
             if (!windowsPainted && (n->prev == nullptr || n->prev->depth < 1))
             {
                 state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
@@ -631,7 +661,7 @@ bool IMGUIModule::DoGUI(int32_t displayIndex, ControlIDState& objectState, int32
     GUIState* statePointer = IsValidGUIDisplayIndex(displayIndex) ? GetGUIState(displayIndex) : nullptr;
     if (instance == nullptr || statePointer == nullptr)
         return false;
-    return RunGUIPass(*statePointer, GetIMGUIScriptingClasses(), objectState, useLayout, skinMode, onGUI, instance,
+    return RunGUIPass(*statePointer, GUIPassCalls::Read(), objectState, useLayout, skinMode, onGUI, instance,
                       instanceID);
 }
 
@@ -722,7 +752,7 @@ void CleanupIMGUIModule()
         SetIMGUIModule(nullptr);
     delete s_IMGUIModule;
     s_IMGUIModule = nullptr;
-    s_GUIDisplayTop = -1;
+    g_GUIDisplayTop = -1;
 }
 
 void RegisterIMGUIModule(ModuleLifecycleCallbacks& callbacks)
@@ -735,16 +765,6 @@ void RegisterIMGUIModule(ModuleLifecycleCallbacks& callbacks)
 GUIManager* GetGUIManager()
 {
     return s_GUIManager;
-}
-
-int32_t GetCurrentGUIDisplay()
-{
-    return s_GUIDisplayTop >= 0 ? s_GUIDisplayStack[s_GUIDisplayTop] : 0;
-}
-
-GUIState& GetCurrentGUIState()
-{
-    return *GetGUIState(GetCurrentGUIDisplay());
 }
 
 float GetCursorFlashOffset()

@@ -21,7 +21,7 @@
 #include <vector>
 
 class GUIWindowState;
-struct IMGUIScriptingClasses;
+struct GUIPassCalls;
 class MemoryPool;
 class MonoBehaviour;
 class ModuleLifecycleCallbacks;
@@ -69,11 +69,11 @@ private:
     DepthNode* NewDepthNode(int32_t depth, MonoBehaviour* behaviour, InstanceID id);
     void ClearDepthList();
     void SortDepthList();
-    // One behaviour's OnGUI on state (of displayIndex); classes null: through
+    // One behaviour's OnGUI on state (of displayIndex); calls null: through
     // MonoBehaviour::DoGUI.
     bool CallBehaviour(MonoBehaviour& behaviour, InstanceID instanceID, int32_t displayIndex, GUIState& state,
-                       const IMGUIScriptingClasses* classes);
-    bool RunBehaviour(DepthNode& node, int32_t displayIndex, GUIState& state, const IMGUIScriptingClasses* classes);
+                       const GUIPassCalls* calls);
+    bool RunBehaviour(DepthNode& node, int32_t displayIndex, GUIState& state, const GUIPassCalls* calls);
 
     BehaviourNode m_Behaviours;
     uint8_t m_MouseUsed = 0;
@@ -130,10 +130,20 @@ GUIManager* GetGUIManager();
 
 // The display whose event is being dispatched (top of the display stack),
 // 0 outside a dispatch; its GUIState is the one every GUI call works on.
-int32_t GetCurrentGUIDisplay();
-GUIState& GetCurrentGUIState();
 // Nesting deeper than this many dispatches is refused.
 enum { kGUIDisplayStackSize = 128 };
+// The display stack (top index -1: empty); only valid display indices are
+// pushed. Every internal call asks for the current state: read inline.
+extern int32_t g_GUIDisplayStack[kGUIDisplayStackSize];
+extern int g_GUIDisplayTop;
+inline int32_t GetCurrentGUIDisplay()
+{
+    return g_GUIDisplayTop >= 0 ? g_GUIDisplayStack[g_GUIDisplayTop] : 0;
+}
+inline GUIState& GetCurrentGUIState()
+{
+    return *GetGUIState(GetCurrentGUIDisplay());
+}
 
 // The last input time of the current display (the cursor's flash offset).
 float GetCursorFlashOffset();
