@@ -173,6 +173,38 @@ struct GUIPassCalls
 
 namespace
 {
+// OnGUI through the runtime's invoke (a method with parameters, abstract
+// or without code), its exception not logged.
+__attribute__((noinline)) ScriptingExceptionPtr InvokeOnGUIThroughRuntime(ScriptingMethodPtr onGUI,
+                                                                         ScriptingObjectPtr instance)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingMethodCall call(instance, onGUI);
+    call.SetLogExceptions(false);
+    call.Invoke(&exception);
+    return exception;
+}
+
+// The end of a pass whose BeginGUI or OnGUI raised exception.
+__attribute__((noinline, cold)) bool EndGUIPassFromException(GUIState& state, ScriptingExceptionPtr exception,
+                                                              InstanceID instanceID)
+{
+    const bool handled = ScriptingInvokeGUIUtilityEndGUIFromException(exception);
+    state.GetClipState().Clear();
+    state.EndObjectState();
+    if (!handled)
+    {
+        LogScriptingException(exception, instanceID, nullptr, true);
+        return false;
+    }
+    return state.GetCurrentEvent().GetType() == kGUIEventUsed;
+}
+
+__attribute__((noinline, cold)) void LogEndGUIException(ScriptingExceptionPtr exception)
+{
+    LogScriptingException(exception, 0, nullptr, true);
+}
+
 // One behaviour's OnGUI pass on state: the clip pass and the object state
 // around GUIUtility.BeginGUI, the OnGUI call and GUIUtility.EndGUI (or
 // GUIUtility.EndGUIFromException after an exception). True when the event
@@ -203,29 +235,17 @@ inline bool RunGUIPass(GUIState& state, const GUIPassCalls& calls, ControlIDStat
         }
         else
         {
-            ScriptingMethodCall call(instance, onGUI);
-            call.SetLogExceptions(false);
-            call.Invoke(&exception);
+            exception = InvokeOnGUIThroughRuntime(onGUI, instance);
         }
     }
     if (exception != nullptr)
-    {
-        const bool handled = ScriptingInvokeGUIUtilityEndGUIFromException(exception);
-        state.GetClipState().Clear();
-        state.EndObjectState();
-        if (!handled)
-        {
-            LogScriptingException(exception, instanceID, nullptr, true);
-            return false;
-        }
-        return state.GetCurrentEvent().GetType() == kGUIEventUsed;
-    }
+        return EndGUIPassFromException(state, exception, instanceID);
     if (calls.endGUI != nullptr)
     {
         ScriptingExceptionPtr endException = nullptr;
         CallGUIUtilityCode<int32_t>(calls.endGUI, endException, useLayout);
         if (endException != nullptr)
-            LogScriptingException(endException, 0, nullptr, true);
+            LogEndGUIException(endException);
     }
     else
     {
@@ -284,12 +304,17 @@ size_t GUIManager::GetBehaviourCount() const
     return count;
 }
 
+MemoryPool& GUIManager::MakeDepthPool()
+{
+    m_DepthPool.reset(
+        new MemoryPool(kMemPoolAlloc, true, "mempoolalloc", int(sizeof(DepthNode)), kGUIModulePoolBubble, 16));
+    return *m_DepthPool;
+}
+
 GUIManager::DepthNode* GUIManager::NewDepthNode(int32_t depth, MonoBehaviour* behaviour, InstanceID id)
 {
-    if (m_DepthPool == nullptr)
-        m_DepthPool.reset(new MemoryPool(kMemPoolAlloc, true, "mempoolalloc", int(sizeof(DepthNode)),
-                                         kGUIModulePoolBubble, 16));
-    void* block = m_DepthPool->Allocate(sizeof(DepthNode));
+    MemoryPool& pool = m_DepthPool != nullptr ? *m_DepthPool : MakeDepthPool();
+    void* block = pool.Allocate(sizeof(DepthNode));
     if (block == nullptr)
         return nullptr;
     DepthNode* node = new (block) DepthNode{m_DepthLast, nullptr, depth, behaviour, id};

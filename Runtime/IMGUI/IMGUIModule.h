@@ -67,6 +67,8 @@ public:
 private:
     struct DepthNode;
     DepthNode* NewDepthNode(int32_t depth, MonoBehaviour* behaviour, InstanceID id);
+    // The node pool, made on the first node.
+    __attribute__((noinline)) MemoryPool& MakeDepthPool();
     void ClearDepthList();
     void SortDepthList();
     // One behaviour's OnGUI on state (of displayIndex); calls null: through
