@@ -15,6 +15,7 @@
 #include "Managed/DorodEngine/IMGUIModule/GUIStyle.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Runtime/Allocator/MemoryPool.h"
 #include "Runtime/BaseClasses/AddComponent.h"
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -28,6 +29,7 @@
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
 #include "Runtime/Misc/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -40,6 +42,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 namespace
@@ -88,10 +91,12 @@ GUIEvent GUIBenchEvent(int32_t type)
 //
 // The required frame takes, for each of the three events: the master event
 // made current and the event copied into the display's state, the display's
-// persistent state moved in and out, pixels per point set, a layout pass and
+// persistent state moved in and out, pixels per point set, the windows'
+// begin and end around the passes as the dispatch orders them, a layout pass and
 // the event's own pass over every behaviour (front to back for input until
 // one uses the event, back to front for the repaint), a depth node per
-// behaviour in the layout pass and the check that the depths are in order,
+// behaviour in the layout pass (from a pool, the last event's nodes given
+// back first) and the check that the depths are in order,
 // and the GUI clip pass around the windows (once in the layout pass, once in
 // the repaint). Each behaviour's pass: its registry lookup, its managed
 // object and OnGUI method (Start run first when it has not run), its object
@@ -183,53 +188,85 @@ void BM_GUIFrameDispatch(benchmark::State& state)
         guiState.GetClipState().EndOnGUI(event);
         return event.GetType() == kGUIEventUsed;
     };
+    // The depth-ordered list: linked nodes from a thread-safe pool, as the
+    // dispatch's list takes them.
     struct RequiredDepth
     {
+        RequiredDepth* prev;
+        RequiredDepth* next;
         int32_t depth;
         InstanceID id;
     };
-    std::vector<RequiredDepth> depths;
-    depths.reserve(ids.size());
+    MemoryPool depthPool(kMemPoolAlloc, true, "mempoolalloc", int(sizeof(RequiredDepth)), 32768, 16);
+    RequiredDepth* depthFirst = nullptr;
+    RequiredDepth* depthLast = nullptr;
     // One event's dispatch, as the required steps.
     auto requiredEvent = [&](GUIEvent& event, bool isInput) {
         DorodEngine::Event_o::Internal_MakeMasterEventCurrent(event.displayIndex);
         guiState.GetCurrentEvent() = event;
         guiState.SetKeyboardControl(record.keyboardControl);
         guiState.GetSettings().showKeyboardFocus = record.showKeyboardFocus;
+        guiState.SetWindowState(record.windows);
+        record.windows = nullptr;
         guiState.SetPixelsPerPoint(1.0f);
         const int32_t type = event.GetType();
-        depths.clear();
+        const bool modal = guiState.GetWindowState() != nullptr && guiState.GetWindowState()->modalWindow != nullptr;
+        for (RequiredDepth* n = depthFirst; n != nullptr;)
+        {
+            RequiredDepth* next = n->next;
+            depthPool.Deallocate(n);
+            n = next;
+        }
+        depthFirst = depthLast = nullptr;
         guiState.GetCurrentEvent().SetType(kGUIStateLayout);
+        BeginWindows(guiState, modal);
         for (InstanceID id : ids)
         {
             requiredPass(id);
-            depths.push_back(RequiredDepth{guiState.GetSettings().depth, id});
+            auto* node = new (depthPool.Allocate()) RequiredDepth{depthLast, nullptr, guiState.GetSettings().depth, id};
+            (depthLast != nullptr ? depthLast->next : depthFirst) = node;
+            depthLast = node;
         }
         guiState.GetClipState().BeginOnGUI(guiState.GetCurrentEvent());
+        EndWindows(guiState, modal);
         guiState.GetClipState().EndOnGUI(guiState.GetCurrentEvent());
         bool ordered = true;
-        for (size_t i = 1; i < depths.size(); ++i)
-            ordered = ordered && depths[i].depth >= depths[i - 1].depth;
+        for (RequiredDepth* n = depthFirst; n != nullptr && n->next != nullptr; n = n->next)
+            ordered = ordered && n->next->depth >= n->depth;
         benchmark::DoNotOptimize(ordered);
         guiState.GetCurrentEvent().SetType(type);
         bool used = false;
         if (isInput)
         {
-            for (const RequiredDepth& node : depths)
-                if ((used = requiredPass(node.id)))
+            // All depths are 1: the windows take the event before the first
+            // behaviour.
+            BeginWindows(guiState, modal);
+            for (RequiredDepth* n = depthFirst; n != nullptr; n = n->next)
+            {
+                used = requiredPass(n->id);
+                if (n == depthFirst)
+                    EndWindows(guiState, modal);
+                if (used)
                     break;
+            }
             if (type == kGUIEventMouseDown && !used)
                 guiState.SetKeyboardControl(0);
+            guiState.SetMouseUsed(guiState.GetMouseUsed() || used);
         }
         else
         {
-            for (size_t i = depths.size(); i-- > 0;)
-                requiredPass(depths[i].id);
+            guiState.SetMouseUsed(false);
+            BeginWindows(guiState, modal);
+            for (RequiredDepth* n = depthLast; n != nullptr; n = n->prev)
+                requiredPass(n->id);
             guiState.GetClipState().BeginOnGUI(guiState.GetCurrentEvent());
+            EndWindows(guiState, modal);
             guiState.GetClipState().EndOnGUI(guiState.GetCurrentEvent());
         }
         record.keyboardControl = guiState.GetKeyboardControl();
         record.showKeyboardFocus = guiState.GetSettings().showKeyboardFocus;
+        record.windows = guiState.GetWindowState();
+        guiState.SetWindowState(nullptr);
         event.SetType(guiState.GetCurrentEvent().GetType());
     };
     GUIEvent lastEvent = mouseUp;
@@ -280,6 +317,12 @@ void BM_GUIFrameDispatch(benchmark::State& state)
         state.SkipWithError("the engine made another number of OnGUI calls than the direct side");
     else if (requiredCalls != frames * kGUIBenchPassesPerFrame * kGUIBenchBehaviours)
         state.SkipWithError("the required steps made another number of OnGUI calls than the direct side");
+    for (RequiredDepth* n = depthFirst; n != nullptr;)
+    {
+        RequiredDepth* next = n->next;
+        depthPool.Deallocate(n);
+        n = next;
+    }
     for (GameObject* go : objects)
         DestroyObjectHighLevel(go);
 }
