@@ -209,7 +209,7 @@ __attribute__((noinline, cold)) void LogEndGUIException(ScriptingExceptionPtr ex
 // around GUIUtility.BeginGUI, the OnGUI call and GUIUtility.EndGUI (or
 // GUIUtility.EndGUIFromException after an exception). True when the event
 // was used.
-inline bool RunGUIPass(GUIState& state, const GUIPassCalls& calls, ControlIDState& objectState,
+__attribute__((always_inline)) inline bool RunGUIPass(GUIState& state, const GUIPassCalls& calls, ControlIDState& objectState,
                        int32_t useLayout, int32_t skinMode, ScriptingMethodPtr onGUI, ScriptingObjectPtr instance,
                        InstanceID instanceID)
 {
@@ -397,7 +397,7 @@ void GUIManager::SortDepthList()
     m_DepthLast = prev;
 }
 
-bool GUIManager::CallBehaviour(MonoBehaviour& behaviour, InstanceID instanceID, int32_t displayIndex,
+__attribute__((noinline)) bool GUIManager::CallBehaviour(MonoBehaviour& behaviour, InstanceID instanceID, int32_t displayIndex,
                                GUIState& state, const GUIPassCalls* calls)
 {
     // The module's own pass, as MonoBehaviour::DoGUI reaches it through the
