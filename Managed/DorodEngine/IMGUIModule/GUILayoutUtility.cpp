@@ -32,7 +32,7 @@ LayoutCache_o* NewLayoutCache(int32_t id)
 
 LayoutCache_o* GUILayoutActiveCache()
 {
-    auto* statics = GUILayoutUtility_o::vo_GetStatics();
+    auto* statics = IMGUIStaticsOf<GUILayoutUtility_o>();
     if (statics->activeCache == nullptr)
         statics->activeCache = NewLayoutCache(0);
     return statics->activeCache;
@@ -105,13 +105,13 @@ LayoutCache_o* GUILayoutUtility_o::SelectLayoutCache(int32_t instanceID, bool is
 {
     // Every pass chooses its cache twice: the class's statics are reached once.
     LayoutCache_o* active = nullptr;
-    return GUILayoutSelectCache(vo_GetStatics(), instanceID, isWindow, active);
+    return GUILayoutSelectCache(IMGUIStaticsOf<GUILayoutUtility_o>(), instanceID, isWindow, active);
 }
 
 void GUILayoutUtility_o::Begin(int32_t instanceID)
 {
     LayoutCache_o* active = nullptr;
-    LayoutCache_o* cache = GUILayoutSelectCache(vo_GetStatics(), instanceID, false, active);
+    LayoutCache_o* cache = GUILayoutSelectCache(IMGUIStaticsOf<GUILayoutUtility_o>(), instanceID, false, active);
     if (GUILayoutCurrentEventType() == kGUILayoutEventLayout)
     {
         cache->openGroups->Add(GUILayoutRestartTree(cache, active));
@@ -128,7 +128,7 @@ void GUILayoutUtility_o::Begin(int32_t instanceID)
 void GUILayoutUtility_o::BeginWindow(int32_t windowID, GUIStyle_o* style, GUILayoutOptionArray* options)
 {
     LayoutCache_o* active = nullptr;
-    LayoutCache_o* cache = GUILayoutSelectCache(vo_GetStatics(), windowID, true, active);
+    LayoutCache_o* cache = GUILayoutSelectCache(IMGUIStaticsOf<GUILayoutUtility_o>(), windowID, true, active);
     if (GUILayoutCurrentEventType() == kGUILayoutEventLayout)
     {
         GUILayoutGroup_o* top = GUILayoutRestartTree(cache, active);
