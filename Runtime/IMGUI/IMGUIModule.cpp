@@ -143,7 +143,8 @@ template <class... A> void (*GUIUtilityCode(ScriptingMethodPtr method))(A...)
 }
 
 // Calls code; a managed exception goes into exception.
-template <class... A> void CallGUIUtilityCode(void (*code)(A...), ScriptingExceptionPtr& exception, A... args)
+template <class... A>
+__attribute__((always_inline)) inline void CallGUIUtilityCode(void (*code)(A...), ScriptingExceptionPtr& exception, A... args)
 {
     try
     {
