@@ -519,12 +519,13 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
     if (type == kGUIStateKeyDown && (character == kGUIModuleTabCharacter || character == kGUIModuleBackTabCharacter))
         tabDirection = (state.GetCurrentEvent().modifiers & kGUIModuleShiftFlag) == 0 ? 1 : -1;
 
-    struct Candidate
-    {
-        MonoBehaviour* behaviour;
-        InstanceID instanceID;
-    };
-    std::vector<Candidate> candidates;
+    // The outermost dispatch fills the manager's candidate vector, which
+    // keeps its storage between dispatches; a nested one fills its own.
+    std::vector<Candidate> nestedCandidates;
+    const bool sharedCandidates = !m_CandidatesInUse;
+    std::vector<Candidate>& candidates = sharedCandidates ? m_Candidates : nestedCandidates;
+    m_CandidatesInUse = true;
+    candidates.clear();
     candidates.reserve(GetBehaviourCount());
     for (BehaviourNode* n = m_Behaviours.next; n != &m_Behaviours;)
     {
@@ -634,6 +635,11 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
             LogScriptingException(exception, 0, nullptr, true);
     }
     event.SetType(state.GetCurrentEvent().GetType());
+    if (sharedCandidates)
+    {
+        m_Candidates.clear();
+        m_CandidatesInUse = false;
+    }
     PopGUIDisplay();
 }
 

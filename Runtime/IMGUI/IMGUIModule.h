@@ -87,6 +87,14 @@ private:
     GUIEvent m_LastEvents[kGUIDisplayCount];
     GUIPersistentState m_Persistent[kGUIDisplayCount];
     std::unordered_map<InstanceID, std::unique_ptr<ControlIDState>> m_ObjectStates;
+    // A dispatch's layout candidates (the behaviours admitted to its display).
+    struct Candidate
+    {
+        MonoBehaviour* behaviour;
+        InstanceID instanceID;
+    };
+    std::vector<Candidate> m_Candidates;
+    bool m_CandidatesInUse = false;
     // Every pass of every behaviour asks for its state: a direct-mapped
     // table of recent answers stands before the map (whose states do not
     // move); forgetting a state clears its entry.
