@@ -436,18 +436,19 @@ void GUIManager::ProcessInputEvents()
     }
     // OnGUI may pop events from the same queue: the dispatch works on a
     // snapshot, and used events are found again by their sequence number.
-    struct Queued
-    {
-        GUIEvent event;
-        uint64_t sequence;
-    };
-    std::vector<Queued> snapshot;
+    // The outermost input step keeps the snapshot in the manager's vector,
+    // whose storage stays between frames.
+    std::vector<QueuedEvent> nestedSnapshot;
+    const bool sharedSnapshot = !m_SnapshotInUse;
+    std::vector<QueuedEvent>& snapshot = sharedSnapshot ? m_Snapshot : nestedSnapshot;
+    m_SnapshotInUse = true;
+    snapshot.clear();
     snapshot.reserve(queue->GetEventCount());
     for (size_t i = 0; i < queue->GetEventCount(); ++i)
-        snapshot.push_back(Queued{queue->GetEventAt(i), queue->GetSequenceAt(i)});
+        snapshot.push_back(QueuedEvent{queue->GetEventAt(i), queue->GetSequenceAt(i)});
     std::vector<uint64_t> used;
     TimeManager* time = GetTimeManager();
-    for (Queued& queued : snapshot)
+    for (QueuedEvent& queued : snapshot)
     {
         GUIEvent& event = queued.event;
         const int32_t type = event.GetType();
@@ -463,6 +464,11 @@ void GUIManager::ProcessInputEvents()
         DoGUIEvent(event, true);
         if (event.GetType() == kGUIEventUsed)
             used.push_back(queued.sequence);
+    }
+    if (sharedSnapshot)
+    {
+        m_Snapshot.clear();
+        m_SnapshotInUse = false;
     }
     for (uint64_t sequence : used)
         queue->EraseEventWithSequence(sequence);

@@ -95,6 +95,14 @@ private:
     };
     std::vector<Candidate> m_Candidates;
     bool m_CandidatesInUse = false;
+    // The input step's snapshot of the queue.
+    struct QueuedEvent
+    {
+        GUIEvent event;
+        uint64_t sequence;
+    };
+    std::vector<QueuedEvent> m_Snapshot;
+    bool m_SnapshotInUse = false;
     // Every pass of every behaviour asks for its state: a direct-mapped
     // table of recent answers stands before the map (whose states do not
     // move); forgetting a state clears its entry.
