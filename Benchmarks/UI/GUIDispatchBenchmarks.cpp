@@ -90,26 +90,26 @@ GUIEvent GUIBenchEvent(int32_t type)
 // required steps of the same frame.
 //
 // The required frame takes, for each of the three events: the master event
-// made current and the event copied into the display's state, the display's
-// persistent state moved in and out, pixels per point set, the windows'
-// begin and end around the passes as the dispatch orders them, a layout pass and
-// the event's own pass over every behaviour (front to back for input until
-// one uses the event, back to front for the repaint), a depth node per
-// behaviour in the layout pass (from a pool, the last event's nodes given
-// back first) and the check that the depths are in order,
-// and the GUI clip pass around the windows (once in the layout pass, once in
-// the repaint). Each behaviour's pass: its registry lookup, its managed
-// object and OnGUI method (Start run first when it has not run), its object
-// state, the clip pass's begin, the object state's begin,
-// BeginGUI's steps (skin mode and owner stored, the skin reset, the layout
-// cache chosen, the event type read, a new top-level group on the cache and
-// the active cache alone on the stack in a layout event, the tree's cursor
-// reset in any other), the OnGUI call, EndGUI's steps (the event type read,
-// the layout of the top-level group in a layout event, the cache chosen
-// again, the temporary contents cleared, the native exit), the object
+// made current and the event copied into the display's state, the behaviours
+// whose display mask admits the display taken as candidates, the display's
+// persistent state moved in and out, pixels per point set, the windows' begin
+// and end around the passes as the dispatch orders them, a layout pass and the
+// event's own pass over every behaviour (front to back for input until one
+// uses the event, back to front for the repaint), a depth node per behaviour
+// in the layout pass (from a pool, the last event's nodes given back first)
+// and the check that the depths are in order, and the GUI clip pass around the
+// windows (once in the layout pass, once in the repaint). Each behaviour's
+// pass: its registry lookup, its managed object and OnGUI method (Start run
+// first when it has not run), its object state, the clip pass's begin, the
+// object state's begin, BeginGUI's steps (skin mode and owner stored, the skin
+// reset, the layout cache chosen, the event type read, a new top-level group
+// on the cache and the active cache alone on the stack in a layout event, the
+// tree's cursor reset in any other), the OnGUI call, EndGUI's steps (the event
+// type read, the layout of the top-level group in a layout event, the cache
+// chosen again, the temporary contents cleared, the native exit), the object
 // state's end, the clip pass's end and the used test. The input events are
-// queued and the queue cleared as the engine's round does, and the newest
-// event and the input time noted.
+// queued and the queue cleared as the engine's round does, the newest event of
+// each display looked for and the input time noted.
 void BM_GUIFrameDispatch(benchmark::State& state)
 {
     StartGUIBenchScripting();
@@ -136,10 +136,14 @@ void BM_GUIFrameDispatch(benchmark::State& state)
         state.SkipWithError("OnGUI was not found");
         return;
     }
-    std::vector<InstanceID> ids;
+    std::vector<MonoBehaviour*> behaviours;
     for (GameObject* go : objects)
         if (MonoBehaviour* behaviour = go->QueryComponent<MonoBehaviour>())
-            ids.push_back(behaviour->GetInstanceID());
+            behaviours.push_back(behaviour);
+    // Each event's candidates: the behaviours whose display mask admits the
+    // event's display.
+    std::vector<InstanceID> ids;
+    ids.reserve(behaviours.size());
     GUIEventManager& queue = *GetGUIEventManager();
     const GUIEvent mouseDown = GUIBenchEvent(kGUIEventMouseDown);
     const GUIEvent mouseUp = GUIBenchEvent(kGUIEventMouseUp);
@@ -211,6 +215,10 @@ void BM_GUIFrameDispatch(benchmark::State& state)
         guiState.SetPixelsPerPoint(1.0f);
         const int32_t type = event.GetType();
         const bool modal = guiState.GetWindowState() != nullptr && guiState.GetWindowState()->modalWindow != nullptr;
+        ids.clear();
+        for (MonoBehaviour* behaviour : behaviours)
+            if ((behaviour->GetGUITargetDisplays() & (1 << event.displayIndex)) != 0)
+                ids.push_back(behaviour->GetInstanceID());
         for (RequiredDepth* n = depthFirst; n != nullptr;)
         {
             RequiredDepth* next = n->next;
@@ -295,9 +303,12 @@ void BM_GUIFrameDispatch(benchmark::State& state)
         [&] {
             queue.QueueEvent(mouseDown);
             queue.QueueEvent(mouseUp);
-            const int newest = queue.FindLastEventForDisplay(0);
-            if (newest >= 0)
-                lastEvent = queue.GetEventAt(size_t(newest));
+            for (int32_t d = 0; d < kGUIDisplayCount; ++d)
+            {
+                const int newest = queue.FindLastEventForDisplay(d);
+                if (newest >= 0 && d == 0)
+                    lastEvent = queue.GetEventAt(size_t(newest));
+            }
             for (size_t i = 0; i < queue.GetEventCount(); ++i)
             {
                 GUIEvent event = queue.GetEventAt(i);
