@@ -199,7 +199,10 @@ GUISkin_o* GUIUtility_o::GetDefaultSkin()
         GUISkin_o::vo_Class()));
 }
 
-void GUIUtility_o::ResetGlobalState()
+namespace
+{
+// ResetGlobalState, built into BeginGUI, which runs it for every pass.
+__attribute__((always_inline)) inline void GUIUtilityResetGlobalState()
 {
     // GUI.skin = null: the default skin becomes GUI's skin and current.
     GUI_o::DoSetSkin(nullptr);
@@ -207,6 +210,12 @@ void GUIUtility_o::ResetGlobalState()
         IMGUIStaticsOf<GUISkin_o>()->current = nullptr;
     typedef void (*Native)(bool);
     VO_INTERNAL_CALL(Native, "DorodEngine.GUI::set_changed(System.Boolean)")(false);
+}
+} // namespace
+
+void GUIUtility_o::ResetGlobalState()
+{
+    GUIUtilityResetGlobalState();
 }
 
 // ---- GUIUtility: one GUI pass ----------------------------------------------------------
@@ -216,7 +225,7 @@ void GUIUtility_o::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUI
     auto* statics = IMGUIStaticsOf<GUIUtility_o>();
     statics->s_SkinMode = skinMode;
     statics->s_OriginalID = instanceID;
-    ResetGlobalState();
+    GUIUtilityResetGlobalState();
     if (useGUILayout != 0)
         GUILayoutUtility_o::Begin(instanceID);
 }
