@@ -31,7 +31,6 @@ namespace
 IMGUIModule* s_IMGUIModule = nullptr;
 GUIManager* s_GUIManager = nullptr;
 
-
 constexpr int32_t kGUIModuleTabCharacter = 9;
 constexpr int32_t kGUIModuleBackTabCharacter = 25;
 constexpr int32_t kGUIModuleShiftFlag = 1;
@@ -144,7 +143,8 @@ template <class... A> void (*GUIUtilityCode(ScriptingMethodPtr method))(A...)
 
 // Calls code; a managed exception goes into exception.
 template <class... A>
-__attribute__((always_inline)) inline void CallGUIUtilityCode(void (*code)(A...), ScriptingExceptionPtr& exception, A... args)
+__attribute__((always_inline)) inline void CallGUIUtilityCode(void (*code)(A...), ScriptingExceptionPtr& exception,
+                                                              A... args)
 {
     try
     {
@@ -210,9 +210,10 @@ __attribute__((noinline, cold)) void LogEndGUIException(ScriptingExceptionPtr ex
 // around GUIUtility.BeginGUI, the OnGUI call and GUIUtility.EndGUI (or
 // GUIUtility.EndGUIFromException after an exception). True when the event
 // was used.
-__attribute__((always_inline)) inline bool RunGUIPass(GUIState& state, const GUIPassCalls& calls, ControlIDState& objectState,
-                       int32_t useLayout, int32_t skinMode, ScriptingMethodPtr onGUI, ScriptingObjectPtr instance,
-                       InstanceID instanceID)
+__attribute__((always_inline)) inline bool RunGUIPass(GUIState& state, const GUIPassCalls& calls,
+                                                     ControlIDState& objectState, int32_t useLayout, int32_t skinMode,
+                                                     ScriptingMethodPtr onGUI, ScriptingObjectPtr instance,
+                                                     InstanceID instanceID)
 {
     state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
     state.BeginObjectState(objectState);
@@ -398,8 +399,9 @@ void GUIManager::SortDepthList()
     m_DepthLast = prev;
 }
 
-__attribute__((noinline)) bool GUIManager::CallBehaviour(MonoBehaviour& behaviour, InstanceID instanceID, int32_t displayIndex,
-                               GUIState& state, const GUIPassCalls* calls)
+__attribute__((noinline)) bool GUIManager::CallBehaviour(MonoBehaviour& behaviour, InstanceID instanceID,
+                                                        int32_t displayIndex, GUIState& state,
+                                                        const GUIPassCalls* calls)
 {
     // The module's own pass, as MonoBehaviour::DoGUI reaches it through the
     // engine's slot, while this module fills the slot.
