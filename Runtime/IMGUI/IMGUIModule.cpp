@@ -18,16 +18,18 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/ModuleLifecycleCallbacks.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
+#include "Platform/ScriptingRuntime/VoException.h"
+#include "Platform/ScriptingRuntime/VoInvoker.h"
 
 #include <new>
+
+int32_t g_GUIDisplayStack[kGUIDisplayStackSize];
+int g_GUIDisplayTop = -1;
 
 namespace
 {
 IMGUIModule* s_IMGUIModule = nullptr;
 GUIManager* s_GUIManager = nullptr;
-
-int32_t s_GUIDisplayStack[kGUIDisplayStackSize];
-int s_GUIDisplayTop = -1;
 
 constexpr int32_t kGUIModuleTabCharacter = 9;
 constexpr int32_t kGUIModuleBackTabCharacter = 25;
@@ -77,19 +79,19 @@ void GUIModuleSecondStage() {}
 
 bool PushGUIDisplay(int32_t displayIndex)
 {
-    if (s_GUIDisplayTop + 1 >= kGUIDisplayStackSize)
+    if (g_GUIDisplayTop + 1 >= kGUIDisplayStackSize)
     {
         LogString("GUI: more than 128 nested GUI dispatches; the event is not dispatched", __FILE__, __LINE__,
                   kLogModeError);
         return false;
     }
-    s_GUIDisplayStack[++s_GUIDisplayTop] = displayIndex;
+    g_GUIDisplayStack[++g_GUIDisplayTop] = displayIndex;
     return true;
 }
 void PopGUIDisplay()
 {
-    if (s_GUIDisplayTop >= 0)
-        --s_GUIDisplayTop;
+    if (g_GUIDisplayTop >= 0)
+        --g_GUIDisplayTop;
 }
 
 void MoveGUIPersistentStateIn(GUIPersistentState& record, GUIState& state)
@@ -126,6 +128,134 @@ void WarnGUIDisplayOutOfRange(int32_t displayIndex)
     core::string message = "GUI: an event for display " + core::string(std::to_string(displayIndex).c_str()) +
                            " (outside 0 to 7) is not dispatched";
     LogString(message.c_str(), __FILE__, __LINE__, kLogModeWarning);
+}
+
+// GUIUtility's static method as its code, when the method takes exactly
+// the parameters A... (its invoker would call that code with them after the
+// runtime's checks); null for any other method.
+template <class... A> void (*GUIUtilityCode(ScriptingMethodPtr method))(A...)
+{
+    if (method == nullptr || method->methodPointer == nullptr ||
+        method->invoker != &vo::SignatureInvoker<true, void, A...>::Invoke)
+        return nullptr;
+    return reinterpret_cast<void (*)(A...)>(method->methodPointer);
+}
+
+// Calls code; a managed exception goes into exception.
+template <class... A>
+__attribute__((always_inline)) inline void CallGUIUtilityCode(void (*code)(A...), ScriptingExceptionPtr& exception,
+                                                              A... args)
+{
+    try
+    {
+        code(args...);
+    }
+    catch (const vo::ManagedException& e)
+    {
+        exception = static_cast<ScriptingExceptionPtr>(e.GetException());
+    }
+}
+} // namespace
+
+// GUIUtility.BeginGUI and EndGUI as one dispatch reads them from the class
+// table: their code, or null for the runtime's invoke.
+struct GUIPassCalls
+{
+    void (*beginGUI)(int32_t, int32_t, int32_t);
+    void (*endGUI)(int32_t);
+
+    static GUIPassCalls Read()
+    {
+        const IMGUIScriptingClasses& classes = GetIMGUIScriptingClasses();
+        return GUIPassCalls{GUIUtilityCode<int32_t, int32_t, int32_t>(classes.guiUtilityBeginGUI),
+                            GUIUtilityCode<int32_t>(classes.guiUtilityEndGUI)};
+    }
+};
+
+namespace
+{
+// OnGUI through the runtime's invoke (a method with parameters, abstract
+// or without code), its exception not logged.
+__attribute__((noinline)) ScriptingExceptionPtr InvokeOnGUIThroughRuntime(ScriptingMethodPtr onGUI,
+                                                                         ScriptingObjectPtr instance)
+{
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingMethodCall call(instance, onGUI);
+    call.SetLogExceptions(false);
+    call.Invoke(&exception);
+    return exception;
+}
+
+// The end of a pass whose BeginGUI or OnGUI raised exception.
+__attribute__((noinline, cold)) bool EndGUIPassFromException(GUIState& state, ScriptingExceptionPtr exception,
+                                                              InstanceID instanceID)
+{
+    const bool handled = ScriptingInvokeGUIUtilityEndGUIFromException(exception);
+    state.GetClipState().Clear();
+    state.EndObjectState();
+    if (!handled)
+    {
+        LogScriptingException(exception, instanceID, nullptr, true);
+        return false;
+    }
+    return state.GetCurrentEvent().GetType() == kGUIEventUsed;
+}
+
+__attribute__((noinline, cold)) void LogEndGUIException(ScriptingExceptionPtr exception)
+{
+    LogScriptingException(exception, 0, nullptr, true);
+}
+
+// One behaviour's OnGUI pass on state: the clip pass and the object state
+// around GUIUtility.BeginGUI, the OnGUI call and GUIUtility.EndGUI (or
+// GUIUtility.EndGUIFromException after an exception). True when the event
+// was used.
+__attribute__((always_inline)) inline bool RunGUIPass(GUIState& state, const GUIPassCalls& calls,
+                                                     ControlIDState& objectState, int32_t useLayout, int32_t skinMode,
+                                                     ScriptingMethodPtr onGUI, ScriptingObjectPtr instance,
+                                                     InstanceID instanceID)
+{
+    state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+    state.BeginObjectState(objectState);
+
+    ScriptingExceptionPtr exception = nullptr;
+    if (calls.beginGUI != nullptr)
+        CallGUIUtilityCode<int32_t, int32_t, int32_t>(calls.beginGUI, exception, skinMode, int32_t(instanceID),
+                                                      useLayout);
+    else
+        ScriptingInvokeGUIUtilityBeginGUI(skinMode, instanceID, useLayout, &exception);
+    if (exception == nullptr)
+    {
+        if (onGUI != nullptr && onGUI->parameterCount == 0 && (onGUI->flags & vo::kMethodAbstract) == 0 &&
+            onGUI->methodPointer != nullptr && onGUI->invoker != nullptr)
+        {
+            // A parameterless method with code: straight to its invoker, where
+            // the runtime's invoke would arrive after its checks.
+            vo::Vo2ZozObject* thrown = nullptr;
+            onGUI->invoker(onGUI, instance, nullptr, &thrown);
+            exception = static_cast<ScriptingExceptionPtr>(thrown);
+        }
+        else
+        {
+            exception = InvokeOnGUIThroughRuntime(onGUI, instance);
+        }
+    }
+    if (exception != nullptr)
+        return EndGUIPassFromException(state, exception, instanceID);
+    if (calls.endGUI != nullptr)
+    {
+        ScriptingExceptionPtr endException = nullptr;
+        CallGUIUtilityCode<int32_t>(calls.endGUI, endException, useLayout);
+        if (endException != nullptr)
+            LogEndGUIException(endException);
+    }
+    else
+    {
+        ScriptingInvokeGUIUtilityEndGUI(useLayout);
+    }
+    state.EndObjectState();
+    state.GetClipState().EndOnGUI(state.GetCurrentEvent());
+    return state.GetCurrentEvent().GetType() == kGUIEventUsed;
 }
 } // namespace
 
@@ -176,12 +306,17 @@ size_t GUIManager::GetBehaviourCount() const
     return count;
 }
 
+MemoryPool& GUIManager::MakeDepthPool()
+{
+    m_DepthPool.reset(
+        new MemoryPool(kMemPoolAlloc, true, "mempoolalloc", int(sizeof(DepthNode)), kGUIModulePoolBubble, 16));
+    return *m_DepthPool;
+}
+
 GUIManager::DepthNode* GUIManager::NewDepthNode(int32_t depth, MonoBehaviour* behaviour, InstanceID id)
 {
-    if (m_DepthPool == nullptr)
-        m_DepthPool.reset(new MemoryPool(kMemPoolAlloc, true, "mempoolalloc", int(sizeof(DepthNode)),
-                                         kGUIModulePoolBubble, 16));
-    void* block = m_DepthPool->Allocate(sizeof(DepthNode));
+    MemoryPool& pool = m_DepthPool != nullptr ? *m_DepthPool : MakeDepthPool();
+    void* block = pool.Allocate(sizeof(DepthNode));
     if (block == nullptr)
         return nullptr;
     DepthNode* node = new (block) DepthNode{m_DepthLast, nullptr, depth, behaviour, id};
@@ -264,12 +399,28 @@ void GUIManager::SortDepthList()
     m_DepthLast = prev;
 }
 
-bool GUIManager::RunBehaviour(DepthNode& node, int32_t displayIndex)
+__attribute__((noinline)) bool GUIManager::CallBehaviour(MonoBehaviour& behaviour, InstanceID instanceID,
+                                                        int32_t displayIndex, GUIState& state,
+                                                        const GUIPassCalls* calls)
+{
+    // The module's own pass, as MonoBehaviour::DoGUI reaches it through the
+    // engine's slot, while this module fills the slot.
+    if (calls == nullptr || GetIMGUIModule() != s_IMGUIModule || s_GUIManager == nullptr)
+        return behaviour.DoGUI(1, 0, displayIndex);
+    ScriptingObjectPtr instance = nullptr;
+    ScriptingMethodPtr onGUI = nullptr;
+    if (!behaviour.PrepareGUICall(instance, onGUI))
+        return false;
+    return RunGUIPass(state, *calls, s_GUIManager->GetObjectState(instanceID), 1, 0, onGUI, instance, instanceID);
+}
+
+bool GUIManager::RunBehaviour(DepthNode& node, int32_t displayIndex, GUIState& state,
+                              const GUIPassCalls* calls)
 {
     // A behaviour destroyed during the dispatch is skipped.
     if (FindObjectInRegistry(node.instanceID) == nullptr)
         return false;
-    return node.behaviour->DoGUI(1, 0, displayIndex);
+    return CallBehaviour(*node.behaviour, node.instanceID, displayIndex, state, calls);
 }
 
 // ---- The frame's entry points ----------------------------------------------------
@@ -287,18 +438,19 @@ void GUIManager::ProcessInputEvents()
     }
     // OnGUI may pop events from the same queue: the dispatch works on a
     // snapshot, and used events are found again by their sequence number.
-    struct Queued
-    {
-        GUIEvent event;
-        uint64_t sequence;
-    };
-    std::vector<Queued> snapshot;
+    // The outermost input step keeps the snapshot in the manager's vector,
+    // whose storage stays between frames.
+    std::vector<QueuedEvent> nestedSnapshot;
+    const bool sharedSnapshot = !m_SnapshotInUse;
+    std::vector<QueuedEvent>& snapshot = sharedSnapshot ? m_Snapshot : nestedSnapshot;
+    m_SnapshotInUse = true;
+    snapshot.clear();
     snapshot.reserve(queue->GetEventCount());
     for (size_t i = 0; i < queue->GetEventCount(); ++i)
-        snapshot.push_back(Queued{queue->GetEventAt(i), queue->GetSequenceAt(i)});
+        snapshot.push_back(QueuedEvent{queue->GetEventAt(i), queue->GetSequenceAt(i)});
     std::vector<uint64_t> used;
     TimeManager* time = GetTimeManager();
-    for (Queued& queued : snapshot)
+    for (QueuedEvent& queued : snapshot)
     {
         GUIEvent& event = queued.event;
         const int32_t type = event.GetType();
@@ -314,6 +466,11 @@ void GUIManager::ProcessInputEvents()
         DoGUIEvent(event, true);
         if (event.GetType() == kGUIEventUsed)
             used.push_back(queued.sequence);
+    }
+    if (sharedSnapshot)
+    {
+        m_Snapshot.clear();
+        m_SnapshotInUse = false;
     }
     for (uint64_t sequence : used)
         queue->EraseEventWithSequence(sequence);
@@ -370,12 +527,13 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
     if (type == kGUIStateKeyDown && (character == kGUIModuleTabCharacter || character == kGUIModuleBackTabCharacter))
         tabDirection = (state.GetCurrentEvent().modifiers & kGUIModuleShiftFlag) == 0 ? 1 : -1;
 
-    struct Candidate
-    {
-        MonoBehaviour* behaviour;
-        InstanceID instanceID;
-    };
-    std::vector<Candidate> candidates;
+    // The outermost dispatch fills the manager's candidate vector, which
+    // keeps its storage between dispatches; a nested one fills its own.
+    std::vector<Candidate> nestedCandidates;
+    const bool sharedCandidates = !m_CandidatesInUse;
+    std::vector<Candidate>& candidates = sharedCandidates ? m_Candidates : nestedCandidates;
+    m_CandidatesInUse = true;
+    candidates.clear();
     candidates.reserve(GetBehaviourCount());
     for (BehaviourNode* n = m_Behaviours.next; n != &m_Behaviours;)
     {
@@ -387,6 +545,15 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
     }
     bool used = false;
     const bool modal = GUIModuleHasModal(state);
+    // The managed calls of every pass, read once a dispatch (null: each
+    // behaviour goes through the engine's slot).
+    GUIPassCalls passCalls{};
+    const GUIPassCalls* calls = nullptr;
+    if (!candidates.empty() && s_IMGUIModule != nullptr)
+    {
+        passCalls = GUIPassCalls::Read();
+        calls = &passCalls;
+    }
     ClearDepthList();
 
     if (!candidates.empty())
@@ -396,7 +563,7 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
         for (const Candidate& candidate : candidates)
         {
             if (FindObjectInRegistry(candidate.instanceID) != nullptr)
-                candidate.behaviour->DoGUI(1, 0, d);
+                CallBehaviour(*candidate.behaviour, candidate.instanceID, d, state, calls);
             NewDepthNode(state.GetSettings().depth, candidate.behaviour, candidate.instanceID);
         }
         state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
@@ -418,7 +585,7 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
                 BeginWindows(state, modal);
                 windowsGiven = windowsNow = true;
             }
-            used = RunBehaviour(*n, d);
+            used = RunBehaviour(*n, d, state, calls);
             if (windowsNow)
                 EndWindows(state, modal);
             if (used)
@@ -437,7 +604,7 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
         bool windowsPainted = false;
         for (DepthNode* n = m_DepthLast; n != nullptr; n = n->prev)
         {
-            RunBehaviour(*n, d);
+            RunBehaviour(*n, d, state, calls);
             if (!windowsPainted && (n->prev == nullptr || n->prev->depth < 1))
             {
                 state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
@@ -476,6 +643,11 @@ void GUIManager::DoGUIEvent(GUIEvent& event, bool isInput)
             LogScriptingException(exception, 0, nullptr, true);
     }
     event.SetType(state.GetCurrentEvent().GetType());
+    if (sharedCandidates)
+    {
+        m_Candidates.clear();
+        m_CandidatesInUse = false;
+    }
     PopGUIDisplay();
 }
 
@@ -529,46 +701,8 @@ bool IMGUIModule::DoGUI(int32_t displayIndex, ControlIDState& objectState, int32
     GUIState* statePointer = IsValidGUIDisplayIndex(displayIndex) ? GetGUIState(displayIndex) : nullptr;
     if (instance == nullptr || statePointer == nullptr)
         return false;
-    GUIState& state = *statePointer;
-    state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
-    state.BeginObjectState(objectState);
-
-    ScriptingExceptionPtr exception = nullptr;
-    ScriptingInvokeGUIUtilityBeginGUI(skinMode, instanceID, useLayout, &exception);
-    if (exception == nullptr)
-    {
-        if (onGUI != nullptr && onGUI->parameterCount == 0 && (onGUI->flags & vo::kMethodAbstract) == 0 &&
-            onGUI->methodPointer != nullptr && onGUI->invoker != nullptr)
-        {
-            // A parameterless method with code: straight to its invoker, where
-            // the runtime's invoke would arrive after its checks.
-            vo::Vo2ZozObject* thrown = nullptr;
-            onGUI->invoker(onGUI, instance, nullptr, &thrown);
-            exception = static_cast<ScriptingExceptionPtr>(thrown);
-        }
-        else
-        {
-            ScriptingMethodCall call(instance, onGUI);
-            call.SetLogExceptions(false);
-            call.Invoke(&exception);
-        }
-    }
-    if (exception != nullptr)
-    {
-        const bool handled = ScriptingInvokeGUIUtilityEndGUIFromException(exception);
-        state.GetClipState().Clear();
-        state.EndObjectState();
-        if (!handled)
-        {
-            LogScriptingException(exception, instanceID, nullptr, true);
-            return false;
-        }
-        return state.GetCurrentEvent().GetType() == kGUIEventUsed;
-    }
-    ScriptingInvokeGUIUtilityEndGUI(useLayout);
-    state.EndObjectState();
-    state.GetClipState().EndOnGUI(state.GetCurrentEvent());
-    return state.GetCurrentEvent().GetType() == kGUIEventUsed;
+    return RunGUIPass(*statePointer, GUIPassCalls::Read(), objectState, useLayout, skinMode, onGUI, instance,
+                      instanceID);
 }
 
 void IMGUIModule::AddGUIBehaviour(BehaviourNode& node)
@@ -658,7 +792,7 @@ void CleanupIMGUIModule()
         SetIMGUIModule(nullptr);
     delete s_IMGUIModule;
     s_IMGUIModule = nullptr;
-    s_GUIDisplayTop = -1;
+    g_GUIDisplayTop = -1;
 }
 
 void RegisterIMGUIModule(ModuleLifecycleCallbacks& callbacks)
@@ -671,16 +805,6 @@ void RegisterIMGUIModule(ModuleLifecycleCallbacks& callbacks)
 GUIManager* GetGUIManager()
 {
     return s_GUIManager;
-}
-
-int32_t GetCurrentGUIDisplay()
-{
-    return s_GUIDisplayTop >= 0 ? s_GUIDisplayStack[s_GUIDisplayTop] : 0;
-}
-
-GUIState& GetCurrentGUIState()
-{
-    return *GetGUIState(GetCurrentGUIDisplay());
 }
 
 float GetCursorFlashOffset()

@@ -21,6 +21,7 @@
 #include <vector>
 
 class GUIWindowState;
+struct GUIPassCalls;
 class MemoryPool;
 class MonoBehaviour;
 class ModuleLifecycleCallbacks;
@@ -66,9 +67,15 @@ public:
 private:
     struct DepthNode;
     DepthNode* NewDepthNode(int32_t depth, MonoBehaviour* behaviour, InstanceID id);
+    // The node pool, made on the first node.
+    __attribute__((noinline)) MemoryPool& MakeDepthPool();
     void ClearDepthList();
     void SortDepthList();
-    bool RunBehaviour(DepthNode& node, int32_t displayIndex);
+    // One behaviour's OnGUI on state (of displayIndex); calls null: through
+    // MonoBehaviour::DoGUI.
+    bool CallBehaviour(MonoBehaviour& behaviour, InstanceID instanceID, int32_t displayIndex, GUIState& state,
+                       const GUIPassCalls* calls);
+    bool RunBehaviour(DepthNode& node, int32_t displayIndex, GUIState& state, const GUIPassCalls* calls);
 
     BehaviourNode m_Behaviours;
     uint8_t m_MouseUsed = 0;
@@ -80,6 +87,22 @@ private:
     GUIEvent m_LastEvents[kGUIDisplayCount];
     GUIPersistentState m_Persistent[kGUIDisplayCount];
     std::unordered_map<InstanceID, std::unique_ptr<ControlIDState>> m_ObjectStates;
+    // A dispatch's layout candidates (the behaviours admitted to its display).
+    struct Candidate
+    {
+        MonoBehaviour* behaviour;
+        InstanceID instanceID;
+    };
+    std::vector<Candidate> m_Candidates;
+    bool m_CandidatesInUse = false;
+    // The input step's snapshot of the queue.
+    struct QueuedEvent
+    {
+        GUIEvent event;
+        uint64_t sequence;
+    };
+    std::vector<QueuedEvent> m_Snapshot;
+    bool m_SnapshotInUse = false;
     // Every pass of every behaviour asks for its state: a direct-mapped
     // table of recent answers stands before the map (whose states do not
     // move); forgetting a state clears its entry.
@@ -125,10 +148,20 @@ GUIManager* GetGUIManager();
 
 // The display whose event is being dispatched (top of the display stack),
 // 0 outside a dispatch; its GUIState is the one every GUI call works on.
-int32_t GetCurrentGUIDisplay();
-GUIState& GetCurrentGUIState();
 // Nesting deeper than this many dispatches is refused.
 enum { kGUIDisplayStackSize = 128 };
+// The display stack (top index -1: empty); only valid display indices are
+// pushed. Every internal call asks for the current state: read inline.
+extern int32_t g_GUIDisplayStack[kGUIDisplayStackSize];
+extern int g_GUIDisplayTop;
+inline int32_t GetCurrentGUIDisplay()
+{
+    return g_GUIDisplayTop >= 0 ? g_GUIDisplayStack[g_GUIDisplayTop] : 0;
+}
+inline GUIState& GetCurrentGUIState()
+{
+    return *GetGUIState(GetCurrentGUIDisplay());
+}
 
 // The last input time of the current display (the cursor's flash offset).
 float GetCursorFlashOffset();

@@ -101,6 +101,10 @@ public:
     // module, the instance or OnGUI is missing, else whether the event was
     // used. The displays whose GUI the behaviour joins (bit d: display d).
     bool DoGUI(int32_t useLayout, int32_t skinMode, int32_t displayIndex);
+    // What DoGUI calls, Start run first when it has not run: false (nothing
+    // to call) when the instance or OnGUI is missing or Start destroyed the
+    // behaviour. The GUI module's own dispatch calls the pass with these.
+    bool PrepareGUICall(ScriptingObjectPtr& instance, ScriptingMethodPtr& onGUI);
     int32_t GetGUITargetDisplays() const { return m_GUITargetDisplays; }
     bool DidStart() const { return m_DidStart; }
 

@@ -311,16 +311,23 @@ void MonoBehaviour::RunPerFrame()
         LogScriptingException(static_cast<ScriptingExceptionPtr>(thrown), GetInstanceID(), nullptr, true);
 }
 
+bool MonoBehaviour::PrepareGUICall(ScriptingObjectPtr& instance, ScriptingMethodPtr& onGUI)
+{
+    instance = GetInstance();
+    if (instance == nullptr)
+        return false;
+    onGUI = GetMethod(kScriptSlotOnGUI);
+    if (onGUI == nullptr)
+        return false;
+    return StartedAndAlive(instance);
+}
+
 bool MonoBehaviour::DoGUI(int32_t useLayout, int32_t skinMode, int32_t displayIndex)
 {
     IIMGUI* gui = GetIMGUIModule();
-    ScriptingObjectPtr instance = GetInstance();
-    if (gui == nullptr || instance == nullptr)
-        return false;
-    ScriptingMethodPtr onGUI = GetMethod(kScriptSlotOnGUI);
-    if (onGUI == nullptr)
-        return false;
-    if (!StartedAndAlive(instance))
+    ScriptingObjectPtr instance = nullptr;
+    ScriptingMethodPtr onGUI = nullptr;
+    if (gui == nullptr || !PrepareGUICall(instance, onGUI))
         return false;
     return gui->DoGUI(displayIndex, gui->GetBehaviourObjectState(GetInstanceID()), useLayout, skinMode, onGUI,
                       instance, GetInstanceID());

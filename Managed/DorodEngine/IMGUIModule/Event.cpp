@@ -187,12 +187,12 @@ bool Event_o::get_isMouseEvent()
 
 Event_o* Event_o::get_current()
 {
-    return vo_GetStatics()->s_Current;
+    return IMGUIStaticsOf<Event_o>()->s_Current;
 }
 
 void Event_o::Internal_MakeMasterEventCurrent(int32_t displayIndex)
 {
-    auto* statics = vo_GetStatics();
+    auto* statics = IMGUIStaticsOf<Event_o>();
     if (statics->s_MasterEvent == nullptr)
         statics->s_MasterEvent = NewEvent(displayIndex);
     statics->s_MasterEvent->set_displayIndex(displayIndex);

@@ -32,23 +32,20 @@ LayoutCache_o* NewLayoutCache(int32_t id)
 
 LayoutCache_o* GUILayoutActiveCache()
 {
-    auto* statics = GUILayoutUtility_o::vo_GetStatics();
+    auto* statics = IMGUIStaticsOf<GUILayoutUtility_o>();
     if (statics->activeCache == nullptr)
         statics->activeCache = NewLayoutCache(0);
     return statics->activeCache;
 }
 
-// A new top-level group for the cache and the active cache, alone on the
-// stack.
-GUILayoutGroup_o* GUILayoutRestartTree(LayoutCache_o* cache)
+// A new top-level group for the cache and for active (the active cache,
+// which has just taken the cache's fields), with the cache's stack emptied.
+GUILayoutGroup_o* GUILayoutRestartTree(LayoutCache_o* cache, LayoutCache_o* active)
 {
-    LayoutCache_o* active = GUILayoutActiveCache();
     GUILayoutGroup_o* top = NewGUILayoutGroup();
     cache->rootGroup = top;
     active->rootGroup = top;
-    GUILayoutGroupList* stack = cache->openGroups;
-    while (stack->Count() > 0)
-        stack->RemoveAt(stack->Count() - 1);
+    cache->openGroups->Clear();
     return top;
 }
 
@@ -87,29 +84,37 @@ __attribute__((noinline)) LayoutCache_o* GUILayoutMakeActiveCache(LayoutCache_o*
         active = NewLayoutCache(0);
     return active;
 }
+
+// SelectLayoutCache on the class's statics; the active cache comes back
+// through active.
+inline LayoutCache_o* GUILayoutSelectCache(GUILayoutUtility_o::vo_Statics* statics, int32_t instanceID,
+                                           bool isWindow, LayoutCache_o*& active)
+{
+    LayoutCacheDictionary*& caches = isWindow ? statics->windowCaches : statics->behaviourCaches;
+    LayoutCache_o* cache = nullptr;
+    if (caches == nullptr || !caches->TryGetValue(instanceID, &cache))
+        cache = GUILayoutAddCache(caches, instanceID);
+    active = statics->activeCache != nullptr ? statics->activeCache : GUILayoutMakeActiveCache(statics->activeCache);
+    active->rootGroup = cache->rootGroup;
+    active->openGroups = cache->openGroups;
+    return cache;
+}
 } // namespace
 
 LayoutCache_o* GUILayoutUtility_o::SelectLayoutCache(int32_t instanceID, bool isWindow)
 {
     // Every pass chooses its cache twice: the class's statics are reached once.
-    auto* statics = vo_GetStatics();
-    LayoutCacheDictionary*& caches = isWindow ? statics->windowCaches : statics->behaviourCaches;
-    LayoutCache_o* cache = nullptr;
-    if (caches == nullptr || !caches->TryGetValue(instanceID, &cache))
-        cache = GUILayoutAddCache(caches, instanceID);
-    LayoutCache_o* active =
-        statics->activeCache != nullptr ? statics->activeCache : GUILayoutMakeActiveCache(statics->activeCache);
-    active->rootGroup = cache->rootGroup;
-    active->openGroups = cache->openGroups;
-    return cache;
+    LayoutCache_o* active = nullptr;
+    return GUILayoutSelectCache(IMGUIStaticsOf<GUILayoutUtility_o>(), instanceID, isWindow, active);
 }
 
 void GUILayoutUtility_o::Begin(int32_t instanceID)
 {
-    LayoutCache_o* cache = SelectLayoutCache(instanceID, false);
+    LayoutCache_o* active = nullptr;
+    LayoutCache_o* cache = GUILayoutSelectCache(IMGUIStaticsOf<GUILayoutUtility_o>(), instanceID, false, active);
     if (GUILayoutCurrentEventType() == kGUILayoutEventLayout)
     {
-        cache->openGroups->Add(GUILayoutRestartTree(cache));
+        cache->openGroups->Add(GUILayoutRestartTree(cache, active));
     }
     else
     {
@@ -122,10 +127,11 @@ void GUILayoutUtility_o::Begin(int32_t instanceID)
 
 void GUILayoutUtility_o::BeginWindow(int32_t windowID, GUIStyle_o* style, GUILayoutOptionArray* options)
 {
-    LayoutCache_o* cache = SelectLayoutCache(windowID, true);
+    LayoutCache_o* active = nullptr;
+    LayoutCache_o* cache = GUILayoutSelectCache(IMGUIStaticsOf<GUILayoutUtility_o>(), windowID, true, active);
     if (GUILayoutCurrentEventType() == kGUILayoutEventLayout)
     {
-        GUILayoutGroup_o* top = GUILayoutRestartTree(cache);
+        GUILayoutGroup_o* top = GUILayoutRestartTree(cache, active);
         top->set_style(style);
         top->windowId = windowID;
         if (options != nullptr)

@@ -195,28 +195,37 @@ GUISkin_o* GUIUtility_o::GetDefaultSkin()
     typedef vo::Vo2ZozObject* (*Native)(int32_t);
     return static_cast<GUISkin_o*>(vo::IsInst(
         VO_INTERNAL_CALL(Native, "DorodEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)")(
-            vo_GetStatics()->s_SkinMode),
+            IMGUIStaticsOf<GUIUtility_o>()->s_SkinMode),
         GUISkin_o::vo_Class()));
 }
 
-void GUIUtility_o::ResetGlobalState()
+namespace
+{
+// ResetGlobalState, built into BeginGUI, which runs it for every pass.
+__attribute__((always_inline)) inline void GUIUtilityResetGlobalState()
 {
     // GUI.skin = null: the default skin becomes GUI's skin and current.
     GUI_o::DoSetSkin(nullptr);
-    if (GUI_o::vo_GetStatics()->s_Skin == nullptr)
-        GUISkin_o::vo_GetStatics()->current = nullptr;
+    if (IMGUIStaticsOf<GUI_o>()->s_Skin == nullptr)
+        IMGUIStaticsOf<GUISkin_o>()->current = nullptr;
     typedef void (*Native)(bool);
     VO_INTERNAL_CALL(Native, "DorodEngine.GUI::set_changed(System.Boolean)")(false);
+}
+} // namespace
+
+void GUIUtility_o::ResetGlobalState()
+{
+    GUIUtilityResetGlobalState();
 }
 
 // ---- GUIUtility: one GUI pass ----------------------------------------------------------
 
 void GUIUtility_o::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
-    auto* statics = vo_GetStatics();
+    auto* statics = IMGUIStaticsOf<GUIUtility_o>();
     statics->s_SkinMode = skinMode;
     statics->s_OriginalID = instanceID;
-    ResetGlobalState();
+    GUIUtilityResetGlobalState();
     if (useGUILayout != 0)
         GUILayoutUtility_o::Begin(instanceID);
 }
@@ -229,7 +238,7 @@ void GUIUtility_o::EndGUI(int32_t layoutType)
     } exitOnLeave;
     if (layoutType == 1 && vo::NullCheck(Event_o::get_current())->get_type() == kGUIUtilityEventLayout)
         GUILayoutUtility_o::Layout();
-    GUILayoutUtility_o::SelectLayoutCache(vo_GetStatics()->s_OriginalID, false);
+    GUILayoutUtility_o::SelectLayoutCache(IMGUIStaticsOf<GUIUtility_o>()->s_OriginalID, false);
     GUIContent_o::ClearTempContents();
 }
 
