@@ -200,6 +200,7 @@ template <bool required> void AsyncUploadSlices(benchmark::State& state)
     const int fd = open(file.path.c_str(), O_RDONLY);
     double worstOverrunUs = 0.0;
     long engineFaults = 0, otherFaults = 0;
+    bool engineFailed = false;
 
     auto engineRound = [&] {
         const long faultsBefore = ProcessMinorFaults();
@@ -224,7 +225,11 @@ template <bool required> void AsyncUploadSlices(benchmark::State& state)
             if (static_cast<uint64_t>(manager.GetCompletedCount()) == before)
                 manager.WaitForCurrentRead();
         }
-        benchmark::DoNotOptimize(queued.data());
+        // Every request retired by its upload: a failed read would leave the
+        // engine's round with less to do than the other side.
+        for (const auto& entry : queued)
+            engineFailed |= !AsyncUploadManager::IsRequestDone(entry.first, entry.second) ||
+                            manager.TakeRequestFailure(entry.first, entry.second);
         engineFaults += ProcessMinorFaults() - faultsBefore;
     };
     auto otherRound = [&] {
@@ -254,6 +259,8 @@ template <bool required> void AsyncUploadSlices(benchmark::State& state)
     engineFaults = otherFaults = 0;
     BenchmarkRatio::Run(state, 1, engineRound, otherRound);
     close(fd);
+    if (engineFailed)
+        state.SkipWithError("a request of the engine's rounds was not uploaded");
     const double rounds = static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["engine_faults"] = static_cast<double>(engineFaults) / rounds;
     state.counters[required ? "required_faults" : "baseline_faults"] = static_cast<double>(otherFaults) / rounds;
