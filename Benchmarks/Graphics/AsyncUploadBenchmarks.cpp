@@ -25,13 +25,17 @@
 // as the manager reserves them, so a texture goes where the manager puts
 // it. When a texture and its tail do not fit in the asked buffer, the
 // manager first makes a ring of the asked size, finds the request too large
-// and makes the larger ring at the next slice: that first ring is allocated
-// and freed here too (untouched, it costs little itself, but it moves the
-// heap under the device's texture memory).
+// and makes the larger ring at the next slice; it gives that first ring no
+// memory (nothing can be reserved in it), so nothing is allocated for it
+// here either.
 // What is left of the ratio is the manager's own cost: the slices, the read
 // thread's hand-off in the sliced runs and the bookkeeping. The required
 // ring is a plain allocation; the manager asks for large pages for a ring of
-// 4 MiB or more, which is its own saving on the faults of a fresh ring.
+// 4 MiB or more, which is its own saving on the faults of a fresh ring
+// (whether the kernel grants them depends on its settings and free memory).
+// Each side runs one untimed round first. engine_faults and required_faults
+// (or baseline_faults) count the process's minor page faults per round of
+// each side, the read thread's included.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -50,6 +54,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,6 +82,14 @@ struct UploadBenchFile
     }
     ~UploadBenchFile() { std::remove(path.c_str()); }
 };
+
+// Minor page faults of the whole process (the read thread's included).
+long ProcessMinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 void PrepareUploadBenchEngine()
 {
@@ -132,22 +145,14 @@ uint64_t BenchRingCapacity(uint64_t reservedPerTexture, uint64_t askedBytes)
 }
 
 // The steps the manager must take for count textures, inline: the staging
-// ring for the round (after the asked one when a texture does not fit in
-// that), a pread into it (or, with path, one read through the process's read
+// ring for the round (the larger one when a texture does not fit in the asked
+// size), a pread into it (or, with path, one read through the process's read
 // thread, as the manager's reads go) and a delete and upload of each texture.
 void RequiredUploadSteps(GfxDeviceNull& device, int fd, int count, int side, uint64_t bytesPerTexture,
                          uint64_t askedBytes, const char* path = nullptr)
 {
     const uint64_t reserved = bytesPerTexture + static_cast<uint64_t>(GetTextureGuardBytes(kTexFormatRGBA32));
-    const uint64_t askedCapacity = BenchRingCapacity(0, askedBytes);
     const uint64_t ringCapacity = BenchRingCapacity(reserved, askedBytes);
-    if (ringCapacity != askedCapacity)
-    {
-        void* first = MemoryAllocate(static_cast<size_t>(askedCapacity), 16, kMemTexture, kAllocateOptionNone,
-                                     __FILE__, __LINE__);
-        benchmark::DoNotOptimize(first);
-        MemoryFree(first, kMemTexture);
-    }
     uint8_t* ring = static_cast<uint8_t*>(MemoryAllocate(static_cast<size_t>(ringCapacity), 16, kMemTexture,
                                                           kAllocateOptionNone, __FILE__, __LINE__));
     if (ring == nullptr)
@@ -194,49 +199,71 @@ template <bool required> void AsyncUploadSlices(benchmark::State& state)
     std::vector<uint8_t> buffer(bytesPerTexture);
     const int fd = open(file.path.c_str(), O_RDONLY);
     double worstOverrunUs = 0.0;
+    long engineFaults = 0, otherFaults = 0;
+    bool engineFailed = false;
 
-    BenchmarkRatio::Run(
-        state, 1,
-        [&] {
-            std::vector<std::pair<AsyncUploadRequest*, uint32_t>> queued;
-            for (int i = 0; i < count; ++i)
-            {
-                uint32_t version = 0;
-                AsyncUploadRequest* request =
-                    QueueBenchRequest(manager, file.path, 11 + i, side, bytesPerTexture * i, convert, version);
-                queued.emplace_back(request, version);
-            }
-            for (;;)
-            {
-                const uint64_t before = manager.GetCompletedCount();
-                const auto start = std::chrono::steady_clock::now();
-                manager.AsyncResourceUpload(device, 2, 16, TextureID());
-                const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                                      .count();
-                worstOverrunUs = std::max(worstOverrunUs, us - 2000.0);
-                if (!manager.HasQueuedRequests())
-                    break;
-                if (static_cast<uint64_t>(manager.GetCompletedCount()) == before)
-                    manager.WaitForCurrentRead();
-            }
-            benchmark::DoNotOptimize(queued.data());
-        },
-        [&] {
-            if (required)
-            {
-                RequiredUploadSteps(device, fd, count, side, bytesPerTexture, uint64_t(16) << 20);
-                return;
-            }
-            for (int i = 0; i < count; ++i)
-            {
-                const ssize_t n = pread(fd, buffer.data(), bytesPerTexture, static_cast<off_t>(bytesPerTexture * i));
-                benchmark::DoNotOptimize(n);
-                UploadTexture2DWithSkip(device, TextureID(11 + i), buffer.data(), bytesPerTexture, side, side, 1,
-                                        kTexFormatRGBA32, 1, 0, 0);
-            }
-            benchmark::ClobberMemory();
-        });
+    auto engineRound = [&] {
+        const long faultsBefore = ProcessMinorFaults();
+        std::vector<std::pair<AsyncUploadRequest*, uint32_t>> queued;
+        for (int i = 0; i < count; ++i)
+        {
+            uint32_t version = 0;
+            AsyncUploadRequest* request =
+                QueueBenchRequest(manager, file.path, 11 + i, side, bytesPerTexture * i, convert, version);
+            queued.emplace_back(request, version);
+        }
+        for (;;)
+        {
+            const uint64_t before = manager.GetCompletedCount();
+            const auto start = std::chrono::steady_clock::now();
+            manager.AsyncResourceUpload(device, 2, 16, TextureID());
+            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+                                  .count();
+            worstOverrunUs = std::max(worstOverrunUs, us - 2000.0);
+            if (!manager.HasQueuedRequests())
+                break;
+            if (static_cast<uint64_t>(manager.GetCompletedCount()) == before)
+                manager.WaitForCurrentRead();
+        }
+        // Every request retired by its upload: a failed read would leave the
+        // engine's round with less to do than the other side.
+        for (const auto& entry : queued)
+            engineFailed |= !AsyncUploadManager::IsRequestDone(entry.first, entry.second) ||
+                            manager.TakeRequestFailure(entry.first, entry.second);
+        engineFaults += ProcessMinorFaults() - faultsBefore;
+    };
+    auto otherRound = [&] {
+        const long faultsBefore = ProcessMinorFaults();
+        if (required)
+        {
+            RequiredUploadSteps(device, fd, count, side, bytesPerTexture, uint64_t(16) << 20);
+            otherFaults += ProcessMinorFaults() - faultsBefore;
+            return;
+        }
+        for (int i = 0; i < count; ++i)
+        {
+            const ssize_t n = pread(fd, buffer.data(), bytesPerTexture, static_cast<off_t>(bytesPerTexture * i));
+            benchmark::DoNotOptimize(n);
+            UploadTexture2DWithSkip(device, TextureID(11 + i), buffer.data(), bytesPerTexture, side, side, 1,
+                                    kTexFormatRGBA32, 1, 0, 0);
+        }
+        benchmark::ClobberMemory();
+        otherFaults += ProcessMinorFaults() - faultsBefore;
+    };
+    // One untimed round of each side first: the device's textures, the
+    // heap under them and the file's pages exist before either is timed
+    // (otherwise the side that goes first pays for making them all).
+    engineRound();
+    otherRound();
+    worstOverrunUs = 0.0;
+    engineFaults = otherFaults = 0;
+    BenchmarkRatio::Run(state, 1, engineRound, otherRound);
     close(fd);
+    if (engineFailed)
+        state.SkipWithError("a request of the engine's rounds was not uploaded");
+    const double rounds = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["engine_faults"] = static_cast<double>(engineFaults) / rounds;
+    state.counters[required ? "required_faults" : "baseline_faults"] = static_cast<double>(otherFaults) / rounds;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * count * static_cast<int64_t>(bytesPerTexture));
     state.counters["worst_overrun_us"] = worstOverrunUs;
 }
@@ -261,28 +288,30 @@ template <bool required> void SyncAsyncResourceUpload1024(benchmark::State& stat
     AsyncUploadManager manager;
     std::vector<uint8_t> pixels(bytes + 4, 7);
     const int fd = open(file.path.c_str(), O_RDONLY);
-    BenchmarkRatio::Run(
-        state, 1,
-        [&] {
-            uint32_t version = 0;
-            AsyncUploadRequest* request = QueueBenchRequest(manager, file.path, 11, side, 0, false, version);
-            manager.SyncAsyncResourceUpload(device, TextureID(11), request, version, 4);
-            // The next slice retires the ring, as the following frame would.
-            manager.AsyncResourceUpload(device, 2, 4, TextureID());
-        },
-        [&] {
-            if (required)
-            {
-                // The 4 MB asked does not hold the texture and its tail: the
-                // manager makes the next power of two. The wait reads through
-                // the read thread, as the manager does.
-                RequiredUploadSteps(device, fd, 1, side, bytes, uint64_t(4) << 20, file.path.c_str());
-                return;
-            }
-            UploadTexture2DWithSkip(device, TextureID(11), pixels.data(), bytes, side, side, 1, kTexFormatRGBA32, 1,
-                                    0, 0);
-            benchmark::ClobberMemory();
-        });
+    auto engineRound = [&] {
+        uint32_t version = 0;
+        AsyncUploadRequest* request = QueueBenchRequest(manager, file.path, 11, side, 0, false, version);
+        manager.SyncAsyncResourceUpload(device, TextureID(11), request, version, 4);
+        // The next slice retires the ring, as the following frame would.
+        manager.AsyncResourceUpload(device, 2, 4, TextureID());
+    };
+    auto otherRound = [&] {
+        if (required)
+        {
+            // The 4 MB asked does not hold the texture and its tail: the
+            // manager makes the next power of two. The wait reads through
+            // the read thread, as the manager does.
+            RequiredUploadSteps(device, fd, 1, side, bytes, uint64_t(4) << 20, file.path.c_str());
+            return;
+        }
+        UploadTexture2DWithSkip(device, TextureID(11), pixels.data(), bytes, side, side, 1, kTexFormatRGBA32, 1,
+                                0, 0);
+        benchmark::ClobberMemory();
+    };
+    // One untimed round of each side first, as for the slices.
+    engineRound();
+    otherRound();
+    BenchmarkRatio::Run(state, 1, engineRound, otherRound);
     close(fd);
 }
 

@@ -456,11 +456,15 @@ void AsyncUploadRequest::ConvertImages(void* userData)
 
 // ---- Ring buffer ------------------------------------------------------------------------------
 
-AsyncUploadRingBuffer::AsyncUploadRingBuffer(uint64_t capacity)
-    : m_Data(static_cast<uint8_t*>(
-          MemoryAllocate(static_cast<size_t>(capacity), 16, kUploadLabel, kAllocateOptionNone, __FILE__, __LINE__)))
+AsyncUploadRingBuffer::AsyncUploadRingBuffer(uint64_t capacity, bool withMemory)
+    : m_Data(nullptr)
     , m_Capacity(capacity)
+    , m_WithMemory(withMemory)
 {
+    if (!withMemory)
+        return;
+    m_Data = static_cast<uint8_t*>(MemoryAllocate(static_cast<size_t>(capacity), 16, kUploadLabel,
+                                                  kAllocateOptionNone, __FILE__, __LINE__));
     if (m_Data == nullptr)
         m_Capacity = 0;
     else
@@ -823,36 +827,43 @@ void AsyncUploadManager::ScheduleReads()
     }
 }
 
+bool AsyncUploadManager::ReservationSize(const AsyncUploadRequest& request, uint64_t& total, uint64_t& secondShare)
+{
+    const uint64_t count = static_cast<uint64_t>(std::max(0, request.imageCount));
+    const uint64_t base = request.dataSize * count;
+    // Sizes are added in 64 bits, each part bounded so that no sum wraps.
+    total = base + UploadPadBytes(request.format);
+    secondShare = 0;
+    if (request.dataSize > kMaxRingSize || count > kMaxRingSize || base > kMaxRingSize)
+        return false;
+    if ((request.flags & kAsyncUploadConvert) != 0)
+    {
+        const AsyncUploadImage& second = request.secondConverted;
+        const AsyncUploadImage& first = request.firstConverted;
+        const uint64_t secondCount = static_cast<uint64_t>(std::max(0, second.imageCount));
+        const uint64_t firstCount = static_cast<uint64_t>(std::max(0, first.imageCount));
+        if (second.imageSize > kMaxRingSize || first.imageSize > kMaxRingSize || secondCount > kMaxRingSize ||
+            firstCount > kMaxRingSize || second.imageSize * secondCount > kMaxRingSize ||
+            first.imageSize * firstCount > kMaxRingSize)
+            return false;
+        secondShare = second.imageSize * secondCount + UploadPadBytes(second.format);
+        total += secondShare + first.imageSize * firstCount + UploadPadBytes(first.format);
+        total = (total + 3) & ~uint64_t(3);
+    }
+    return total <= kMaxRingSize;
+}
+
 bool AsyncUploadManager::IssueRead(AtomicNode* node, AsyncReadCommand& slot)
 {
     if (slot.status.load(std::memory_order_acquire) != kSlotFree)
         return false;
     AsyncUploadRequest& request = *static_cast<AsyncUploadRequest*>(node->GetData(0));
     const bool convert = (request.flags & kAsyncUploadConvert) != 0;
-    const uint64_t count = static_cast<uint64_t>(std::max(0, request.imageCount));
-    const uint64_t base = request.dataSize * count;
+    const uint64_t base = request.dataSize * static_cast<uint64_t>(std::max(0, request.imageCount));
     const uint64_t pad = UploadPadBytes(request.format);
-    // Sizes are added in 64 bits, each part bounded so that no sum wraps.
-    uint64_t total = base + pad;
-    bool tooLarge = request.dataSize > kMaxRingSize || count > kMaxRingSize || base > kMaxRingSize;
+    uint64_t total = 0;
     uint64_t secondShare = 0;
-    if (convert && !tooLarge)
-    {
-        const AsyncUploadImage& second = request.secondConverted;
-        const AsyncUploadImage& first = request.firstConverted;
-        const uint64_t secondCount = static_cast<uint64_t>(std::max(0, second.imageCount));
-        const uint64_t firstCount = static_cast<uint64_t>(std::max(0, first.imageCount));
-        tooLarge = second.imageSize > kMaxRingSize || first.imageSize > kMaxRingSize || secondCount > kMaxRingSize ||
-                   firstCount > kMaxRingSize || second.imageSize * secondCount > kMaxRingSize ||
-                   first.imageSize * firstCount > kMaxRingSize;
-        if (!tooLarge)
-        {
-            secondShare = second.imageSize * secondCount + UploadPadBytes(second.format);
-            total += secondShare + first.imageSize * firstCount + UploadPadBytes(first.format);
-            total = (total + 3) & ~uint64_t(3);
-        }
-    }
-    if (tooLarge || total > kMaxRingSize)
+    if (!ReservationSize(request, total, secondShare))
     {
         LogUploadError("AsyncUploadManager: the upload of '" + std::string(request.textureName.c_str()) +
                        "' needs more than the largest staging buffer of " + std::to_string(kMaxRingSize) +
@@ -912,7 +923,22 @@ void AsyncUploadManager::UpdateRingBuffer(int bufferSizeMB)
         delete m_Ring;
         m_Ring = nullptr;
         m_RingSize = 0;
-        AsyncUploadRingBuffer* ring = new AsyncUploadRingBuffer(NextUploadRingCapacity(std::max<uint64_t>(m_RequiredSize, 16)));
+        const uint64_t capacity = NextUploadRingCapacity(std::max<uint64_t>(m_RequiredSize, 16));
+        // The request offered first (parked, else the head of the queue,
+        // which the reads below would take next): when its reservation is
+        // larger than the whole new ring, it only parks there and makes the
+        // ring grow at the next idle moment. Such a ring holds no memory: a
+        // block of its size, made and dropped untouched, would only move the
+        // heap under the device's texture copies.
+        if (m_Parked == nullptr)
+            m_Parked = m_PendingQueue->Dequeue();
+        uint64_t firstTotal = 0, firstSecondShare = 0;
+        const bool withMemory =
+            m_Parked == nullptr ||
+            !ReservationSize(*static_cast<const AsyncUploadRequest*>(m_Parked->GetData(0)), firstTotal,
+                             firstSecondShare) ||
+            firstTotal <= capacity;
+        AsyncUploadRingBuffer* ring = new AsyncUploadRingBuffer(capacity, withMemory);
         if (!ring->IsValid())
         {
             LogUploadError("AsyncUploadManager: the staging buffer of " + std::to_string(ring->GetCapacity()) +

@@ -130,12 +130,16 @@ class AsyncUploadRingBuffer
 public:
     // Allocates capacity bytes (16-byte aligned, label Texture); IsValid is
     // false when that fails.
-    explicit AsyncUploadRingBuffer(uint64_t capacity);
+    // Without memory the ring keeps its capacity and positions but holds no
+    // bytes: every Allocate fails (the manager makes such a ring when the
+    // request it offers first cannot fit in it anyway).
+    explicit AsyncUploadRingBuffer(uint64_t capacity, bool withMemory = true);
     ~AsyncUploadRingBuffer();
     AsyncUploadRingBuffer(const AsyncUploadRingBuffer&) = delete;
     AsyncUploadRingBuffer& operator=(const AsyncUploadRingBuffer&) = delete;
 
-    bool IsValid() const { return m_Data != nullptr; }
+    bool IsValid() const { return m_Data != nullptr || !m_WithMemory; }
+    bool HasMemory() const { return m_Data != nullptr; }
     // n contiguous bytes, or null when they do not fit now.
     uint8_t* Allocate(uint64_t n);
     // Gives back h bytes from the reader's side.
@@ -153,6 +157,7 @@ public:
 private:
     uint8_t* m_Data;
     uint64_t m_Capacity;
+    bool m_WithMemory;
     std::atomic<uint64_t> m_Read{0};
     std::atomic<uint64_t> m_Write{0};
     std::atomic<int32_t> m_Wrapped{0};
@@ -255,6 +260,10 @@ private:
     void ProcessCompletedReads();
     void ScheduleReads();
     bool IssueRead(AtomicNode* node, AsyncReadCommand& slot);
+    // The ring bytes request reserves (its data, the pixel tail and, with
+    // conversion, both converted images); false when that is more than the
+    // largest ring. secondShare: the second converted image's bytes.
+    static bool ReservationSize(const AsyncUploadRequest& request, uint64_t& total, uint64_t& secondShare);
     void UpdateRingBuffer(int bufferSizeMB);
     void UploadRequest(GfxDevice& device, AsyncUploadRequest& request);
     // Retires request (version + 1, back into its pool) after releasing its

@@ -397,6 +397,41 @@ TEST_F(UploadManagerTest, ParkedRequestGoesFirstAndTheRingGrowsOnlyWhenIdle)
     EXPECT_EQ(manager.GetRingBuffer(), nullptr);
 }
 
+// A first request larger than the asked buffer: the ring of the asked size is
+// made (sizes and parking as ever) but holds no memory, and the grown ring of
+// the next slice takes the read at its start. A first request that fits gets
+// a ring with memory at once.
+TEST_F(UploadManagerTest, RingTooSmallForTheFirstRequestHoldsNoMemory)
+{
+    AsyncUploadRequest* big = Queue(41, 1024, 1024); // 4 MiB and its 4-byte tail
+    Queue(42, 16, 16);
+    Slice(1000, 1);
+    ASSERT_NE(manager.GetRingBuffer(), nullptr);
+    EXPECT_EQ(manager.GetRingSize(), 1u << 20);
+    EXPECT_EQ(manager.GetRingBuffer()->GetCapacity(), 1u << 20);
+    EXPECT_FALSE(manager.GetRingBuffer()->HasMemory());
+    EXPECT_TRUE(manager.HasParkedRequest());
+    EXPECT_TRUE(reader.requested.empty());
+    EXPECT_EQ(manager.GetRequiredSize(), (4u << 20) + 4);
+
+    Slice(1000, 1);
+    ASSERT_EQ(reader.requested.size(), 2u);
+    EXPECT_EQ(reader.requested[0]->userData, big) << "the parked request still goes first";
+    EXPECT_TRUE(manager.GetRingBuffer()->HasMemory());
+    EXPECT_EQ(manager.GetRingBuffer()->GetCapacity(), 8u << 20);
+    EXPECT_EQ(reader.requested[0]->buffer, manager.GetRingBuffer()->GetData());
+    reader.FinishAll();
+    Slice(1000, 1);
+    EXPECT_EQ(CountCalls("UploadTexture2D("), 2u);
+    EXPECT_EQ(manager.GetRingBuffer(), nullptr);
+
+    Queue(43, 16, 16);
+    Slice(1000, 1);
+    ASSERT_NE(manager.GetRingBuffer(), nullptr);
+    EXPECT_TRUE(manager.GetRingBuffer()->HasMemory());
+    EXPECT_EQ(reader.requested.size(), 3u);
+}
+
 // ---- The time slice ------------------------------------------------------------------------
 
 TEST_F(UploadManagerTest, SliceStopsAtItsBudgetAndAtTheStopTexture)
