@@ -511,8 +511,6 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     // each of the other rows then opens its group (with no entries) in the
     // column that the layout event before placed.
     {
-        GUIStyle_o* labelStyle = scene.skin->get_label();
-        GUIStyle_o* buttonStyle = scene.skin->get_button();
         const Vector2_v labelSize =
             labelStyle->CalcSizeWithConstraints(GUIContent_o::Temp(scene.labels[0]), Vector2_v{0, 0});
         const Vector2_v buttonSize =
@@ -586,12 +584,6 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     // for no placed rectangle); the repaint reads every row.
     {
         GUILayoutGroup_o* top = GUILayoutUtility_o::SelectLayoutCache(behaviour->GetInstanceID(), false)->rootGroup;
-        auto nextGroup = [](GUILayoutGroup_o* parent) {
-            auto* group = static_cast<GUILayoutGroup_o*>(vo::IsInst(parent->GetNext(), GUILayoutGroup_o::vo_Class()));
-            if (group != nullptr)
-                group->ResetCursor();
-            return group;
-        };
         constexpr int kReadRounds = 2000;
         int64_t entriesRead = 0;
         const auto start = std::chrono::steady_clock::now();
