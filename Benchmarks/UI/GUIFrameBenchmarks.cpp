@@ -4,13 +4,19 @@
 // through GUI at the rectangles that the layout placed. Each frame is the
 // engine's input step over a queued mouse down and mouse up on the first
 // button (each dispatched after its layout event) and the display's repaint
-// (goal: ratio at most 1.5). floor_measure_ns is the text measuring of the
-// frame's three layout events alone; floor_entries_ns the tree those events
-// must build (the vertical group, a horizontal group a row and an entry of
-// the measured size a control, each added to its parent), with the groups that the rows after the first open in the used
-// mouse events; floor_layout_ns the three layout computations over the
-// frame's tree; floor_reads_ns the other three events' reading of the placed
-// tree;
+// (goal: ratio at most 1.5). The third way of the same run (required_ns,
+// floor_ratio, over_required) is the explicit way's frame followed by the
+// steps that the layout way adds, each once in the order of the frame's
+// events: every layout event's measuring, tree and layout computation, and
+// the other events' reading of the placed tree (checked before timing to
+// place every control where the layout way does). The same steps are also
+// timed alone, each over many rounds (reported): floor_measure_ns the text
+// measuring of the frame's three layout events; floor_entries_ns the tree
+// those events must build (the vertical group, a horizontal group a row and
+// an entry of the measured size a control, each added to its parent), with
+// the groups that the rows after the first open in the used mouse events;
+// floor_layout_ns the three layout computations over the frame's tree;
+// floor_reads_ns the other three events' reading of the placed tree;
 // floor_steps_ratio = (baseline + the four) / baseline.
 #include "Benchmarks/BenchmarkRatio.h"
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
@@ -22,8 +28,10 @@
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutGroup.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutUtility.h"
 #include "Managed/DorodEngine/IMGUIModule/GUISkin.h"
+#include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
 #include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Managed/DorodEngine/MonoBehaviour.h"
+#include "Managed/DorodEngine/Screen.h"
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
@@ -55,6 +63,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -382,8 +391,113 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         state.counters["floor_measure_ns"] =
             std::chrono::duration<double, std::nano>(elapsed).count() / double(kMeasureRounds);
     }
-    BenchmarkRatio::Run(
-        state, 1, [&] { frame(true); }, [&] { frame(false); });
+    // The required way, timed in the same run as the other two: the explicit
+    // way's frame, then the steps the layout way adds to it, each once, in
+    // the order of the frame's events. Each of the three layout events
+    // measures every control through its style and builds the tree of the
+    // measured sizes (the column, a row group a row and an entry a control,
+    // each added to its parent; the pass's own group, which the explicit
+    // way's layout events make as well, is one group kept across the
+    // rounds, its items and bounds started afresh), then lays the tree out
+    // over the screen as the layout computation does. The event after it
+    // reads the placed tree back: the mouse down and the mouse up the first
+    // row (each group from its parent's cursor, checked to be a group, its
+    // cursor reset, then each control's entry), each then opening the other
+    // rows' groups (with no entries) in the column; the repaint every row.
+    GUIStyle_o* const labelStyle = scene.skin->get_label();
+    GUIStyle_o* const buttonStyle = scene.skin->get_button();
+    GUILayoutGroup_o* const requiredTop = NewGUILayoutGroup();
+    const uint32_t keepRequiredTop = vo::GCHandleNew(requiredTop, vo::kGCHandleKindStrong);
+    auto nextGroup = [](GUILayoutGroup_o* parent) {
+        auto* group = static_cast<GUILayoutGroup_o*>(vo::IsInst(parent->GetNext(), GUILayoutGroup_o::vo_Class()));
+        if (group != nullptr)
+            group->ResetCursor();
+        return group;
+    };
+    // A request measures its content unless its style wraps (these styles
+    // do not: checked before timing), which each request reads.
+    auto measure = [](GUIStyle_o* style, vo::Vo2ZozString* text) {
+        benchmark::DoNotOptimize(style->get_heightDependsOnWidth());
+        return style->CalcSizeWithConstraints(GUIContent_o::Temp(text), Vector2_v{0, 0});
+    };
+    auto requiredSteps = [&] {
+        for (int layoutEvent = 0; layoutEvent < 3; ++layoutEvent)
+        {
+            GUILayoutGroup_o* top = requiredTop;
+            top->entries->_items = nullptr;
+            top->entries->_size = 0;
+            top->minWidth = top->maxWidth = top->minHeight = top->maxHeight = 0;
+            top->stretchWidth = 1;
+            top->stretchHeight = 0;
+            GUILayoutGroup_o* column = NewGUILayoutGroup();
+            top->Add(column);
+            for (int r = 0; r < kGUIFrameRows; ++r)
+            {
+                GUILayoutGroup_o* row = NewGUILayoutGroup();
+                row->isVertical = false;
+                column->Add(row);
+                for (int i = 0; i < kGUIFrameLabelsPerRow; ++i)
+                {
+                    const Vector2_v size = measure(labelStyle, scene.labels[size_t(r * kGUIFrameLabelsPerRow + i)]);
+                    row->Add(NewGUILayoutEntry(size.x, size.x, size.y, size.y, labelStyle, nullptr));
+                }
+                const Vector2_v size = measure(buttonStyle, scene.buttons[size_t(r)]);
+                row->Add(NewGUILayoutEntry(size.x, size.x, size.y, size.y, buttonStyle, nullptr));
+            }
+            const float pixelsPerPoint = GUIUtility_o::get_pixelsPerPoint();
+            GUILayoutLayoutTopGroup(top, float(Screen_o::get_width()) / pixelsPerPoint,
+                                    float(Screen_o::get_height()) / pixelsPerPoint);
+            // The event after this layout event.
+            const int rowsRead = layoutEvent < 2 ? 1 : kGUIFrameRows;
+            top->ResetCursor();
+            GUILayoutGroup_o* placedColumn = nextGroup(top);
+            for (int r = 0; r < rowsRead && placedColumn != nullptr; ++r)
+            {
+                GUILayoutGroup_o* row = nextGroup(placedColumn);
+                for (int i = 0; i <= kGUIFrameLabelsPerRow && row != nullptr; ++i)
+                    benchmark::DoNotOptimize(row->GetNext()->rect);
+            }
+            if (layoutEvent < 2)
+                for (int r = 1; r < kGUIFrameRows; ++r)
+                {
+                    GUILayoutGroup_o* row = NewGUILayoutGroup();
+                    row->isVertical = false;
+                    column->Add(row);
+                }
+            benchmark::DoNotOptimize(top);
+        }
+    };
+    // The required steps place every control where the layout way does.
+    {
+        frame(true);
+        std::vector<Rect_v> byEngine;
+        CollectGUIFrameRects(GUILayoutUtility_o::SelectLayoutCache(behaviour->GetInstanceID(), false)->rootGroup,
+                             byEngine);
+        requiredSteps();
+        // Before the last event's reads, the column held the rows alone.
+        GUILayoutGroup_o* column = static_cast<GUILayoutGroup_o*>(requiredTop->entries->At(0));
+        std::vector<Rect_v> byRequired;
+        CollectGUIFrameRects(requiredTop, byRequired);
+        const bool rowsOnly = column->entries->Count() == kGUIFrameRows && !labelStyle->get_heightDependsOnWidth() &&
+                              !buttonStyle->get_heightDependsOnWidth();
+        bool same = rowsOnly && byRequired.size() == byEngine.size();
+        for (size_t k = 0; same && k < byEngine.size(); ++k)
+            same = std::memcmp(&byRequired[k], &byEngine[k], sizeof(Rect_v)) == 0;
+        if (!same)
+        {
+            state.SkipWithError("the required steps do not place the controls where the layout way does");
+            vo::GCHandleFree(keepRequiredTop);
+            cleanUp();
+            return;
+        }
+    }
+    BenchmarkRatio::RunWithRequired(
+        state, 1, [&] { frame(true); }, [&] { frame(false); },
+        [&] {
+            frame(false);
+            requiredSteps();
+        });
+    vo::GCHandleFree(keepRequiredTop);
 
     // The tree's groups and entries alone, with the sizes the measuring
     // gives. Each layout event builds the vertical group and a horizontal
@@ -397,8 +511,6 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     // each of the other rows then opens its group (with no entries) in the
     // column that the layout event before placed.
     {
-        GUIStyle_o* labelStyle = scene.skin->get_label();
-        GUIStyle_o* buttonStyle = scene.skin->get_button();
         const Vector2_v labelSize =
             labelStyle->CalcSizeWithConstraints(GUIContent_o::Temp(scene.labels[0]), Vector2_v{0, 0});
         const Vector2_v buttonSize =
@@ -472,12 +584,6 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     // for no placed rectangle); the repaint reads every row.
     {
         GUILayoutGroup_o* top = GUILayoutUtility_o::SelectLayoutCache(behaviour->GetInstanceID(), false)->rootGroup;
-        auto nextGroup = [](GUILayoutGroup_o* parent) {
-            auto* group = static_cast<GUILayoutGroup_o*>(vo::IsInst(parent->GetNext(), GUILayoutGroup_o::vo_Class()));
-            if (group != nullptr)
-                group->ResetCursor();
-            return group;
-        };
         constexpr int kReadRounds = 2000;
         int64_t entriesRead = 0;
         const auto start = std::chrono::steady_clock::now();

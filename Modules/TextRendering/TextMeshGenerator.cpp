@@ -13,6 +13,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include <xxhash.h>
 
@@ -41,6 +42,24 @@ TextMeshCacheMap& TextMeshCache()
     if (s_TextMeshCache == nullptr)
         s_TextMeshCache = new TextMeshCacheMap();
     return *s_TextMeshCache;
+}
+
+// One field of a request, read at its own width: the empty assembly
+// statement holds the value in a register, so the compiler cannot fold
+// neighbouring reads into one wider read.
+template <class T> T TextMeshReadAlone(const T& field)
+{
+    static_assert(std::is_trivially_copyable_v<T>, "read as bytes");
+    T value;
+    std::memcpy(&value, &field, sizeof value);
+    if constexpr (sizeof(T) <= sizeof(uint32_t))
+    {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof value);
+        asm volatile("" : "+r"(bits));
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return value;
 }
 
 uint32_t TextMeshFloatBits(float value)
@@ -122,7 +141,22 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
         font = TextMeshBuiltinFont();
     if (font == nullptr)
         return nullptr;
-    TextMeshSettings settings = requested;
+    // Field by field: the caller has just written the request a field at a
+    // time, and a wider read across those writes stalls until they land
+    // (on every request); each field is read alone at its own width.
+    static_assert(sizeof(TextMeshSettings) == 40, "every field of a request is read here");
+    TextMeshSettings settings;
+    settings.anchor = TextMeshReadAlone(requested.anchor);
+    settings.alignment = TextMeshReadAlone(requested.alignment);
+    settings.richText = TextMeshReadAlone(requested.richText);
+    settings.pixelCorrect = TextMeshReadAlone(requested.pixelCorrect);
+    settings.color = TextMeshReadAlone(requested.color);
+    settings.fontSize = TextMeshReadAlone(requested.fontSize);
+    settings.wrapWidth = TextMeshReadAlone(requested.wrapWidth);
+    settings.tabSize = TextMeshReadAlone(requested.tabSize);
+    settings.lineSpacing = TextMeshReadAlone(requested.lineSpacing);
+    settings.pixelsPerUnit = TextMeshReadAlone(requested.pixelsPerUnit);
+    settings.style = TextMeshReadAlone(requested.style);
     const bool overrides = settings.fontSize != 0 || settings.style != 0;
     if (!font->IsDynamic())
         settings.fontSize = settings.style = 0;

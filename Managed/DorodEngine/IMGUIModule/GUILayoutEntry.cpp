@@ -105,8 +105,11 @@ void GUILayoutEntry_o::SetVertical(float y, float height)
 void GUILayoutEntry_o::ApplyStyleSettings(GUIStyle_o* style)
 {
     vo::NullCheck(style);
-    stretchWidth = style->get_fixedWidth() == 0.0f && style->get_stretchWidth() ? 1 : 0;
-    stretchHeight = style->get_fixedHeight() == 0.0f && style->get_stretchHeight() ? 1 : 0;
+    // The flag first: a style that does not stretch (most do not stretch
+    // in height) needs no fixed size read (the reads have no effects and
+    // fail alike).
+    stretchWidth = style->get_stretchWidth() && style->get_fixedWidth() == 0.0f ? 1 : 0;
+    stretchHeight = style->get_stretchHeight() && style->get_fixedHeight() == 0.0f ? 1 : 0;
     // The native offset record: four 32-bit integers left, right, top,
     // bottom.
     const auto* margin = reinterpret_cast<const int32_t*>(vo::NullCheck(style->get_margin())->nativeRectOffset);
