@@ -8,8 +8,9 @@
 // floor_ratio, over_required) is the explicit way's frame followed by the
 // steps that the layout way adds, each once in the order of the frame's
 // events: every layout event's measuring, tree and layout computation, and
-// the other events' reading of the placed tree (checked before timing to
-// place every control where the layout way does). The same steps are also
+// the other events' reading of the placed tree, with the read of the current
+// event's type that each block and rectangle request makes (checked before
+// timing to place every control where the layout way does). The same steps are also
 // timed alone, each over many rounds (reported): floor_measure_ns the text
 // measuring of the frame's three layout events; floor_entries_ns the tree
 // those events must build (the vertical group, a horizontal group a row and
@@ -22,6 +23,7 @@
 #include "Benchmarks/UI/GUIBenchmarkScripting.h"
 #include "Classes/Dorod/ScreenManagerIPhone.h"
 #include "Managed/DorodEngine/CoreModule.h"
+#include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUI.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayoutEntry.h"
@@ -416,7 +418,12 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     };
     // A request measures its content unless its style wraps (these styles
     // do not: checked before timing), which each request reads.
-    auto measure = [](GUIStyle_o* style, vo::Vo2ZozString* text) {
+    // Every block and every rectangle request of every event reads the
+    // current event's type (through Event.current.type, as GUI code does:
+    // using the event changes it, and the clip state decides what it reads).
+    auto readType = [] { benchmark::DoNotOptimize(Event_o::get_current()->get_type()); };
+    auto measure = [&](GUIStyle_o* style, vo::Vo2ZozString* text) {
+        readType();
         benchmark::DoNotOptimize(style->get_heightDependsOnWidth());
         return style->CalcSizeWithConstraints(GUIContent_o::Temp(text), Vector2_v{0, 0});
     };
@@ -429,10 +436,12 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
             top->minWidth = top->maxWidth = top->minHeight = top->maxHeight = 0;
             top->stretchWidth = 1;
             top->stretchHeight = 0;
+            readType();
             GUILayoutGroup_o* column = NewGUILayoutGroup();
             top->Add(column);
             for (int r = 0; r < kGUIFrameRows; ++r)
             {
+                readType();
                 GUILayoutGroup_o* row = NewGUILayoutGroup();
                 row->isVertical = false;
                 column->Add(row);
@@ -450,19 +459,29 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
             // The event after this layout event.
             const int rowsRead = layoutEvent < 2 ? 1 : kGUIFrameRows;
             top->ResetCursor();
+            readType();
             GUILayoutGroup_o* placedColumn = nextGroup(top);
             for (int r = 0; r < rowsRead && placedColumn != nullptr; ++r)
             {
+                readType();
                 GUILayoutGroup_o* row = nextGroup(placedColumn);
                 for (int i = 0; i <= kGUIFrameLabelsPerRow && row != nullptr; ++i)
+                {
+                    readType();
                     benchmark::DoNotOptimize(row->GetNext()->rect);
+                }
             }
+            // In a used event each later row's block is made anew and each
+            // of its controls reads the type and gets the placeholder.
             if (layoutEvent < 2)
                 for (int r = 1; r < kGUIFrameRows; ++r)
                 {
+                    readType();
                     GUILayoutGroup_o* row = NewGUILayoutGroup();
                     row->isVertical = false;
                     column->Add(row);
+                    for (int i = 0; i <= kGUIFrameLabelsPerRow; ++i)
+                        readType();
                 }
             benchmark::DoNotOptimize(top);
         }
@@ -470,6 +489,13 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     // The required steps place every control where the layout way does.
     {
         frame(true);
+        if (Event_o::get_current() == nullptr)
+        {
+            state.SkipWithError("no current event after a frame");
+            vo::GCHandleFree(keepRequiredTop);
+            cleanUp();
+            return;
+        }
         std::vector<Rect_v> byEngine;
         CollectGUIFrameRects(GUILayoutUtility_o::SelectLayoutCache(behaviour->GetInstanceID(), false)->rootGroup,
                              byEngine);
