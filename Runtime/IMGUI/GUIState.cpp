@@ -156,11 +156,8 @@ int32_t GUIState::GetEventTypeForControl(const GUIEvent& event, int32_t id) cons
     }
 }
 
-int32_t GUIState::GetTypeForControl(const GUIEvent& event) const
+int32_t GUIState::GetTypeForControlOutside(int32_t type)
 {
-    const int32_t type = event.GetType();
-    if (IsMouseInsideVisibleRect())
-        return type;
     switch (type)
     {
     case kGUIEventMouseDown:

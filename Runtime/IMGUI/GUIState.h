@@ -111,7 +111,13 @@ public:
     // the visible clip area are ignored unless the control holds the mouse
     // (or, for key events, the keyboard).
     int32_t GetEventTypeForControl(const GUIEvent& event, int32_t id) const;
-    int32_t GetTypeForControl(const GUIEvent& event) const;
+    int32_t GetTypeForControl(const GUIEvent& event) const
+    {
+        // Event.type reads this at every layout request: the usual case
+        // (the mouse inside the visible area) is inline.
+        const int32_t type = event.GetType();
+        return IsMouseInsideVisibleRect() ? type : GetTypeForControlOutside(type);
+    }
 
     // Calls the managed TakeCapture for a non-zero id (also when id is already
     // hot), RemoveCapture for 0, then stores id.
@@ -154,6 +160,8 @@ public:
 
 private:
     void ResetSettings();
+    // GetTypeForControl with the mouse outside the visible area.
+    static int32_t GetTypeForControlOutside(int32_t type);
 
     int32_t m_KeyboardControl;
     GUIWindowState* m_WindowState;

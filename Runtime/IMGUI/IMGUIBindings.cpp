@@ -80,8 +80,12 @@ ScriptingStringPtr NewIMGUIString(const std::string& text)
     return ScriptingStringNewLength(text.data(), text.size());
 }
 
+// Every event and style property reads its record here: the check for a
+// record is inline, the raise for none is not.
 template <class T> T* IMGUIRecordOrThrow(ScriptingObjectPtr self)
 {
+    if (void* native = GetScriptingNativePtrField(self))
+        return static_cast<T*>(native);
     return GetScriptingNativeDataOrThrow<T>(self);
 }
 
@@ -94,7 +98,7 @@ GUIState& IMGUIState()
 // outside the eight.
 GUIState& IMGUIStateOfEvent(const GUIEvent& event)
 {
-    return *GetGUIState(IsValidGUIDisplayIndex(event.displayIndex) ? event.displayIndex : 0);
+    return *g_GUIStatesByDisplay[IsValidGUIDisplayIndex(event.displayIndex) ? event.displayIndex : 0];
 }
 
 // The copy buffer the GUI's text fields share with the system.

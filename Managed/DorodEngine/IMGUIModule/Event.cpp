@@ -125,7 +125,6 @@ void Event_o::Cleanup()
         VO_INTERNAL_CALL(Native, "DorodEngine.Event::" SIGNATURE)(this, value);                               \
     }
 DORODENGINE_EVENT_GETTER(int32_t, get_rawType, "get_rawType()")
-DORODENGINE_EVENT_GETTER(int32_t, get_type, "get_type()")
 DORODENGINE_EVENT_SETTER(int32_t, set_type, "set_type(DorodEngine.EventType)")
 DORODENGINE_EVENT_GETTER(int32_t, get_modifiers, "get_modifiers()")
 DORODENGINE_EVENT_SETTER(int32_t, set_modifiers, "set_modifiers(DorodEngine.EventModifiers)")
@@ -183,11 +182,6 @@ bool Event_o::get_isMouseEvent()
 {
     const int32_t t = get_type();
     return (t >= 0 && t <= 3) || t == 16 || t == 20 || t == 21;
-}
-
-Event_o* Event_o::get_current()
-{
-    return IMGUIStaticsOf<Event_o>()->s_Current;
 }
 
 void Event_o::Internal_MakeMasterEventCurrent(int32_t displayIndex)

@@ -62,4 +62,17 @@ VO_MANAGED_CLASS(Event, vo::Object_o, kIMGUIModuleAssembly, "DorodEngine", vo::k
 
 // new Event(displayIndex).
 Event_o* NewEvent(int32_t displayIndex = 0);
+
+// GUI code reads Event.current.type at every layout request of every event:
+// both are inline so that the read is the native call alone.
+inline Event_o* Event_o::get_current()
+{
+    return IMGUIStaticsOf<Event_o>()->s_Current;
+}
+
+inline int32_t Event_o::get_type()
+{
+    typedef int32_t (*Native)(vo::Vo2ZozObject*);
+    return VO_INTERNAL_CALL(Native, "DorodEngine.Event::get_type()")(this);
+}
 } // namespace DorodEngine
