@@ -22,25 +22,16 @@ namespace
 {
 // ---- Managed values ----------------------------------------------------------------
 
-// A managed string: a 32-bit UTF-16 length at +16, the units from +20.
-void AssignIMGUIManagedText(ScriptingStringPtr text, std::u16string& out)
+// AssignIMGUIManagedText when the length changes (count units, 0 for none).
+void AssignIMGUIManagedTextResized(const char16_t* units, size_t count, std::u16string& out)
 {
-    if (text == nullptr)
+    if (count == 0)
     {
         out.clear();
         return;
     }
-    const char* bytes = reinterpret_cast<const char*>(text);
-    const int32_t length = *reinterpret_cast<const int32_t*>(bytes + 16);
-    if (length <= 0)
-    {
-        out.clear();
-        return;
-    }
-    const char16_t* units = reinterpret_cast<const char16_t*>(bytes + 20);
     // The managed units never lie inside out, so a copy into the capacity
     // out already has needs none of assign's overlap handling.
-    const size_t count = size_t(length);
     if (count <= out.capacity())
     {
         if (count < out.size())
@@ -51,6 +42,25 @@ void AssignIMGUIManagedText(ScriptingStringPtr text, std::u16string& out)
         return;
     }
     out.assign(units, count);
+}
+
+// A managed string: a 32-bit UTF-16 length at +16, the units from +20. Each
+// measure and draw copies its text here; the usual case, a text of the
+// length the record already holds (no tooltip again, the same control's
+// text), is the copy alone.
+inline void AssignIMGUIManagedText(ScriptingStringPtr text, std::u16string& out)
+{
+    const char* bytes = reinterpret_cast<const char*>(text);
+    const int32_t length = text != nullptr ? *reinterpret_cast<const int32_t*>(bytes + 16) : 0;
+    const size_t count = length > 0 ? size_t(length) : 0;
+    const char16_t* units = count != 0 ? reinterpret_cast<const char16_t*>(bytes + 20) : nullptr;
+    if (count != out.size())
+    {
+        AssignIMGUIManagedTextResized(units, count, out);
+        return;
+    }
+    if (count != 0)
+        std::memcpy(out.data(), units, count * sizeof(char16_t));
 }
 
 // DorodEngine.GUIContent: m_Text, m_Image, m_Tooltip after the header.
