@@ -8,9 +8,8 @@
 // floor_ratio, over_required) is the explicit way's frame followed by the
 // steps that the layout way adds, each once in the order of the frame's
 // events: every layout event's measuring, tree and layout computation, and
-// the other events' reading of the placed tree, with the reads of the current
-// event's type that each block and rectangle request makes and of the GUI
-// depth that each control's request checks (checked before
+// the other events' reading of the placed tree, with the read of the current
+// event's type that each block and rectangle request makes (checked before
 // timing to place every control where the layout way does). The same steps are also
 // timed alone, each over many rounds (reported): floor_measure_ns the text
 // measuring of the frame's three layout events; floor_entries_ns the tree
@@ -423,11 +422,7 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     // current event's type (through Event.current.type, as GUI code does:
     // using the event changes it, and the clip state decides what it reads).
     auto readType = [] { benchmark::DoNotOptimize(Event_o::get_current()->get_type()); };
-    // A control's request first checks that it runs inside a GUI pass (the
-    // GUI depth, read here without the pass's raise) in every event.
-    auto readDepth = [] { benchmark::DoNotOptimize(GUIUtility_o::get_guiDepth()); };
     auto measure = [&](GUIStyle_o* style, vo::Vo2ZozString* text) {
-        readDepth();
         readType();
         benchmark::DoNotOptimize(style->get_heightDependsOnWidth());
         return style->CalcSizeWithConstraints(GUIContent_o::Temp(text), Vector2_v{0, 0});
@@ -472,7 +467,6 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
                 GUILayoutGroup_o* row = nextGroup(placedColumn);
                 for (int i = 0; i <= kGUIFrameLabelsPerRow && row != nullptr; ++i)
                 {
-                    readDepth();
                     readType();
                     benchmark::DoNotOptimize(row->GetNext()->rect);
                 }
@@ -487,10 +481,7 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
                     row->isVertical = false;
                     column->Add(row);
                     for (int i = 0; i <= kGUIFrameLabelsPerRow; ++i)
-                    {
-                        readDepth();
                         readType();
-                    }
                 }
             benchmark::DoNotOptimize(top);
         }
