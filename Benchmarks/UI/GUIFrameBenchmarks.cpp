@@ -9,8 +9,11 @@
 // steps that the layout way adds, each once in the order of the frame's
 // events: every layout event's measuring, tree and layout computation, and
 // the other events' reading of the placed tree, with the read of the current
-// event's type that each block and rectangle request makes (checked before
-// timing to place every control where the layout way does). The same steps are also
+// event's type that each block and rectangle request makes, the open blocks
+// kept on a stack of groups (each block pushed on opening and popped on
+// closing, the receiving group the stack's top) and each block's check for
+// a box to draw (checked before timing to place every control where the
+// layout way does). The same steps are also
 // timed alone, each over many rounds (reported): floor_measure_ns the text
 // measuring of the frame's three layout events; floor_entries_ns the tree
 // those events must build (the vertical group, a horizontal group a row and
@@ -400,7 +403,8 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     // measured sizes (the column, a row group a row and an entry a control,
     // each added to its parent; the pass's own group, which the explicit
     // way's layout events make as well, is one group kept across the
-    // rounds, its items and bounds started afresh), then lays the tree out
+    // rounds, its items and bounds started afresh; each block is pushed on
+    // the stack of open groups and popped at its end), then lays the tree out
     // over the screen as the layout computation does. The event after it
     // reads the placed tree back: the mouse down and the mouse up the first
     // row (each group from its parent's cursor, checked to be a group, its
@@ -410,11 +414,49 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     GUIStyle_o* const buttonStyle = scene.skin->get_button();
     GUILayoutGroup_o* const requiredTop = NewGUILayoutGroup();
     const uint32_t keepRequiredTop = vo::GCHandleNew(requiredTop, vo::kGCHandleKindStrong);
+    // The open blocks, innermost last, as the layout cache keeps them: the
+    // group that receives requests is always the stack's top.
+    GUILayoutGroupList* const requiredOpen = GUILayoutGroupList::New();
+    const uint32_t keepRequiredOpen = vo::GCHandleNew(requiredOpen, vo::kGCHandleKindStrong);
+    // The contents the controls measure: the layout way measures the
+    // content its control then draws, so measuring makes no content of its
+    // own (the explicit way's controls make theirs).
+    std::vector<GUIContent_o*> labelContents;
+    std::vector<GUIContent_o*> buttonContents;
+    for (vo::Vo2ZozString* text : scene.labels)
+    {
+        labelContents.push_back(NewGUIContent(text));
+        scene.handles.push_back(vo::GCHandleNew(labelContents.back(), vo::kGCHandleKindStrong));
+    }
+    for (vo::Vo2ZozString* text : scene.buttons)
+    {
+        buttonContents.push_back(NewGUIContent(text));
+        scene.handles.push_back(vo::GCHandleNew(buttonContents.back(), vo::kGCHandleKindStrong));
+    }
+    GUILayoutGroup_o* root = nullptr;
+    auto openGroup = [&](GUILayoutGroup_o* group) {
+        requiredOpen->Add(group);
+        root = group;
+        return group;
+    };
+    auto closeGroup = [&] {
+        requiredOpen->RemoveAt(requiredOpen->Count() - 1);
+        root = requiredOpen->Count() > 0 ? requiredOpen->At(requiredOpen->Count() - 1) : nullptr;
+    };
     auto nextGroup = [](GUILayoutGroup_o* parent) {
         auto* group = static_cast<GUILayoutGroup_o*>(vo::IsInst(parent->GetNext(), GUILayoutGroup_o::vo_Class()));
         if (group != nullptr)
             group->ResetCursor();
         return group;
+    };
+    // A block with the empty style and the empty content draws no box: the
+    // block's request passes both and checks them.
+    auto noBox = [] {
+        GUIStyle_o* style = GUIStyle_o::get_none();
+        GUIContent_o* content = GUIContent_o::vo_GetStatics()->none;
+        benchmark::DoNotOptimize(style);
+        benchmark::DoNotOptimize(content);
+        benchmark::DoNotOptimize(style != GUIStyle_o::get_none() || content != GUIContent_o::vo_GetStatics()->none);
     };
     // A request measures its content unless its style wraps (these styles
     // do not: checked before timing), which each request reads.
@@ -422,10 +464,10 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     // current event's type (through Event.current.type, as GUI code does:
     // using the event changes it, and the clip state decides what it reads).
     auto readType = [] { benchmark::DoNotOptimize(Event_o::get_current()->get_type()); };
-    auto measure = [&](GUIStyle_o* style, vo::Vo2ZozString* text) {
+    auto measure = [&](GUIStyle_o* style, GUIContent_o* content) {
         readType();
         benchmark::DoNotOptimize(style->get_heightDependsOnWidth());
-        return style->CalcSizeWithConstraints(GUIContent_o::Temp(text), Vector2_v{0, 0});
+        return style->CalcSizeWithConstraints(content, Vector2_v{0, 0});
     };
     auto requiredSteps = [&] {
         for (int layoutEvent = 0; layoutEvent < 3; ++layoutEvent)
@@ -436,53 +478,75 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
             top->minWidth = top->maxWidth = top->minHeight = top->maxHeight = 0;
             top->stretchWidth = 1;
             top->stretchHeight = 0;
+            requiredOpen->Clear();
+            openGroup(top);
+            noBox();
             readType();
             GUILayoutGroup_o* column = NewGUILayoutGroup();
-            top->Add(column);
+            root->Add(column);
+            openGroup(column);
             for (int r = 0; r < kGUIFrameRows; ++r)
             {
+                noBox();
                 readType();
                 GUILayoutGroup_o* row = NewGUILayoutGroup();
                 row->isVertical = false;
-                column->Add(row);
+                root->Add(row);
+                openGroup(row);
                 for (int i = 0; i < kGUIFrameLabelsPerRow; ++i)
                 {
-                    const Vector2_v size = measure(labelStyle, scene.labels[size_t(r * kGUIFrameLabelsPerRow + i)]);
-                    row->Add(NewGUILayoutEntry(size.x, size.x, size.y, size.y, labelStyle, nullptr));
+                    const Vector2_v size = measure(labelStyle, labelContents[size_t(r * kGUIFrameLabelsPerRow + i)]);
+                    root->Add(NewGUILayoutEntry(size.x, size.x, size.y, size.y, labelStyle, nullptr));
                 }
-                const Vector2_v size = measure(buttonStyle, scene.buttons[size_t(r)]);
-                row->Add(NewGUILayoutEntry(size.x, size.x, size.y, size.y, buttonStyle, nullptr));
+                const Vector2_v size = measure(buttonStyle, buttonContents[size_t(r)]);
+                root->Add(NewGUILayoutEntry(size.x, size.x, size.y, size.y, buttonStyle, nullptr));
+                closeGroup();
             }
+            closeGroup();
             const float pixelsPerPoint = GUIUtility_o::get_pixelsPerPoint();
             GUILayoutLayoutTopGroup(top, float(Screen_o::get_width()) / pixelsPerPoint,
                                     float(Screen_o::get_height()) / pixelsPerPoint);
-            // The event after this layout event.
+            // The event after this layout event starts at the top-level
+            // group, which the stack holds alone.
             const int rowsRead = layoutEvent < 2 ? 1 : kGUIFrameRows;
-            top->ResetCursor();
+            root->ResetCursor();
+            noBox();
             readType();
-            GUILayoutGroup_o* placedColumn = nextGroup(top);
-            for (int r = 0; r < rowsRead && placedColumn != nullptr; ++r)
+            GUILayoutGroup_o* placedColumn = nextGroup(root);
+            if (placedColumn == nullptr)
+                return;
+            openGroup(placedColumn);
+            for (int r = 0; r < rowsRead; ++r)
             {
+                noBox();
                 readType();
-                GUILayoutGroup_o* row = nextGroup(placedColumn);
-                for (int i = 0; i <= kGUIFrameLabelsPerRow && row != nullptr; ++i)
+                GUILayoutGroup_o* row = nextGroup(root);
+                if (row == nullptr)
+                    return;
+                openGroup(row);
+                for (int i = 0; i <= kGUIFrameLabelsPerRow; ++i)
                 {
                     readType();
-                    benchmark::DoNotOptimize(row->GetNext()->rect);
+                    benchmark::DoNotOptimize(root->GetNext()->rect);
                 }
+                closeGroup();
             }
             // In a used event each later row's block is made anew and each
             // of its controls reads the type and gets the placeholder.
             if (layoutEvent < 2)
                 for (int r = 1; r < kGUIFrameRows; ++r)
                 {
+                    noBox();
                     readType();
                     GUILayoutGroup_o* row = NewGUILayoutGroup();
                     row->isVertical = false;
-                    column->Add(row);
+                    root->Add(row);
+                    openGroup(row);
                     for (int i = 0; i <= kGUIFrameLabelsPerRow; ++i)
                         readType();
+                    closeGroup();
                 }
+            closeGroup();
             benchmark::DoNotOptimize(top);
         }
     };
@@ -493,6 +557,7 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         {
             state.SkipWithError("no current event after a frame");
             vo::GCHandleFree(keepRequiredTop);
+            vo::GCHandleFree(keepRequiredOpen);
             cleanUp();
             return;
         }
@@ -505,7 +570,8 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         std::vector<Rect_v> byRequired;
         CollectGUIFrameRects(requiredTop, byRequired);
         const bool rowsOnly = column->entries->Count() == kGUIFrameRows && !labelStyle->get_heightDependsOnWidth() &&
-                              !buttonStyle->get_heightDependsOnWidth();
+                              !buttonStyle->get_heightDependsOnWidth() && requiredOpen->Count() == 1 &&
+                              requiredOpen->At(0) == requiredTop && root == requiredTop;
         bool same = rowsOnly && byRequired.size() == byEngine.size();
         for (size_t k = 0; same && k < byEngine.size(); ++k)
             same = std::memcmp(&byRequired[k], &byEngine[k], sizeof(Rect_v)) == 0;
@@ -513,6 +579,7 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         {
             state.SkipWithError("the required steps do not place the controls where the layout way does");
             vo::GCHandleFree(keepRequiredTop);
+            vo::GCHandleFree(keepRequiredOpen);
             cleanUp();
             return;
         }
@@ -524,6 +591,7 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
             requiredSteps();
         });
     vo::GCHandleFree(keepRequiredTop);
+    vo::GCHandleFree(keepRequiredOpen);
 
     // The tree's groups and entries alone, with the sizes the measuring
     // gives. Each layout event builds the vertical group and a horizontal
