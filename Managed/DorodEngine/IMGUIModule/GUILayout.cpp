@@ -29,10 +29,17 @@ vo::Vo2ZozString* GUILayoutConcat(vo::Vo2ZozString* a, vo::Vo2ZozString* b)
 
 void GUILayoutOpenBlock(GUIContent_o* content, GUIStyle_o* style, GUILayoutOptionArray* options, bool vertical)
 {
-    GUILayoutGroup_o* group = GUILayoutUtilityBeginLayoutGroup(style, options, GUILayoutGroup_o::vo_Class());
+    const bool styleIsNone = style == GUIStyle_o::get_none();
+    GUILayoutGroup_o* group = GUILayoutUtilityBeginPlainGroup(style, styleIsNone, options);
     group->isVertical = vertical;
-    if (style != GUIStyle_o::get_none() || content != GUIContent_o::vo_GetStatics()->none)
+    if (!styleIsNone || content != GUIContent_o::vo_GetStatics()->none)
         GUI_o::Box(group->rect, content, style);
+}
+
+// A block with the empty style and the empty content: no box to draw.
+void GUILayoutOpenPlainBlock(GUILayoutOptionArray* options, bool vertical)
+{
+    GUILayoutUtilityBeginPlainGroup(GUIStyle_o::get_none(), true, options)->isVertical = vertical;
 }
 } // namespace
 
@@ -111,7 +118,7 @@ void GUILayout_o::FlexibleSpace()
 
 void GUILayout_o::BeginHorizontal(GUILayoutOptionArray* options)
 {
-    BeginHorizontal(GUIContent_o::vo_GetStatics()->none, GUIStyle_o::get_none(), options);
+    GUILayoutOpenPlainBlock(options, false);
 }
 
 void GUILayout_o::BeginHorizontal(GUIContent_o* content, GUIStyle_o* style, GUILayoutOptionArray* options)
@@ -126,7 +133,7 @@ void GUILayout_o::EndHorizontal()
 
 void GUILayout_o::BeginVertical(GUILayoutOptionArray* options)
 {
-    BeginVertical(GUIContent_o::vo_GetStatics()->none, GUIStyle_o::get_none(), options);
+    GUILayoutOpenPlainBlock(options, true);
 }
 
 void GUILayout_o::BeginVertical(GUIContent_o* content, GUIStyle_o* style, GUILayoutOptionArray* options)

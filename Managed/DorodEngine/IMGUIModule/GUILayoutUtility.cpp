@@ -17,7 +17,7 @@ namespace
 constexpr int32_t kGUILayoutEventLayout = 8;
 constexpr int32_t kGUILayoutEventUsed = 12;
 
-int32_t GUILayoutCurrentEventType()
+inline int32_t GUILayoutCurrentEventType()
 {
     return vo::NullCheck(Event_o::get_current())->get_type();
 }
@@ -30,12 +30,19 @@ LayoutCache_o* NewLayoutCache(int32_t id)
     return cache;
 }
 
-LayoutCache_o* GUILayoutActiveCache()
+__attribute__((noinline)) LayoutCache_o* GUILayoutMakeActiveCache(LayoutCache_o*& active)
+{
+    if (active == nullptr)
+        active = NewLayoutCache(0);
+    return active;
+}
+
+// Every block and rectangle request reaches the active cache: inline, with
+// its first making out of line.
+inline LayoutCache_o* GUILayoutActiveCache()
 {
     auto* statics = IMGUIStaticsOf<GUILayoutUtility_o>();
-    if (statics->activeCache == nullptr)
-        statics->activeCache = NewLayoutCache(0);
-    return statics->activeCache;
+    return statics->activeCache != nullptr ? statics->activeCache : GUILayoutMakeActiveCache(statics->activeCache);
 }
 
 // A new top-level group for the cache and for active (the active cache,
@@ -76,13 +83,6 @@ __attribute__((noinline)) LayoutCache_o* GUILayoutAddCache(LayoutCacheDictionary
         caches->Add(id, cache);
     }
     return cache;
-}
-
-__attribute__((noinline)) LayoutCache_o* GUILayoutMakeActiveCache(LayoutCache_o*& active)
-{
-    if (active == nullptr)
-        active = NewLayoutCache(0);
-    return active;
 }
 
 // SelectLayoutCache on the class's statics; the active cache comes back
@@ -170,8 +170,11 @@ void GUILayoutUtility_o::LayoutSingleGroup(GUILayoutGroup_o* i)
     GUILayoutEntrySetVertical(i, i->rect.m_YMin, Mathf_v::Clamp(i->maxHeight, low, high));
 }
 
-GUILayoutGroup_o* GUILayoutUtilityBeginLayoutGroup(GUIStyle_o* style, GUILayoutOptionArray* options,
-                                                   vo::ClassInfo* groupClass)
+namespace
+{
+// BeginLayoutGroup; styleIsNone tells whether style is the empty style.
+inline GUILayoutGroup_o* GUILayoutBeginGroup(GUIStyle_o* style, bool styleIsNone, GUILayoutOptionArray* options,
+                                             vo::ClassInfo* groupClass)
 {
     LayoutCache_o* active = GUILayoutActiveCache();
     GUILayoutGroup_o* group;
@@ -198,7 +201,7 @@ GUILayoutGroup_o* GUILayoutUtilityBeginLayoutGroup(GUIStyle_o* style, GUILayoutO
         }
         // A plain group was just built with the empty style's settings
         // applied; setting that style again would store the same values.
-        if (style != GUIStyle_o::get_none() || groupClass != GUILayoutGroup_o::vo_Class())
+        if (!styleIsNone || groupClass != GUILayoutGroup_o::vo_Class())
             group->set_style(style);
         if (options != nullptr)
             GUILayoutEntryApplyOptions(group, options);
@@ -219,6 +222,18 @@ GUILayoutGroup_o* GUILayoutUtilityBeginLayoutGroup(GUIStyle_o* style, GUILayoutO
     active->openGroups->Add(group);
     active->rootGroup = group;
     return group;
+}
+} // namespace
+
+GUILayoutGroup_o* GUILayoutUtilityBeginLayoutGroup(GUIStyle_o* style, GUILayoutOptionArray* options,
+                                                   vo::ClassInfo* groupClass)
+{
+    return GUILayoutBeginGroup(style, style == GUIStyle_o::get_none(), options, groupClass);
+}
+
+GUILayoutGroup_o* GUILayoutUtilityBeginPlainGroup(GUIStyle_o* style, bool styleIsNone, GUILayoutOptionArray* options)
+{
+    return GUILayoutBeginGroup(style, styleIsNone, options, GUILayoutGroup_o::vo_Class());
 }
 
 GUILayoutGroup_o* GUILayoutUtility_o::BeginLayoutGroup(GUIStyle_o* style, GUILayoutOptionArray* options,
@@ -254,7 +269,7 @@ Rect_v GUILayoutUtilityGetRectInGUIPass(GUIContent_o* content, GUIStyle_o* style
 {
     const int32_t type = GUILayoutCurrentEventType();
     // Every control of every event asks: the class's statics are reached once.
-    auto* statics = GUILayoutUtility_o::vo_GetStatics();
+    auto* statics = IMGUIStaticsOf<GUILayoutUtility_o>();
     LayoutCache_o* active =
         statics->activeCache != nullptr ? statics->activeCache : GUILayoutMakeActiveCache(statics->activeCache);
     if (type == kGUILayoutEventUsed)

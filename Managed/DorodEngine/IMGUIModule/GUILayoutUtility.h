@@ -56,4 +56,7 @@ Rect_v GUILayoutUtilityGetRectInGUIPass(GUIContent_o* content, GUIStyle_o* style
 // BeginLayoutGroup with the group's class instead of its type object.
 GUILayoutGroup_o* GUILayoutUtilityBeginLayoutGroup(GUIStyle_o* style, GUILayoutOptionArray* options,
                                                    vo::ClassInfo* groupClass);
+// BeginLayoutGroup of a plain group, for a caller that already knows whether
+// style is the empty style.
+GUILayoutGroup_o* GUILayoutUtilityBeginPlainGroup(GUIStyle_o* style, bool styleIsNone, GUILayoutOptionArray* options);
 } // namespace DorodEngine
