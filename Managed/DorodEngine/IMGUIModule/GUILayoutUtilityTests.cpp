@@ -170,22 +170,25 @@ TEST_F(GUILayoutUtilityTest, OnlyAStyledBlockDrawsItsBoxAndAsksForAControlID)
 {
     // The box asks for a control ID; the next control's ID shows whether it
     // ran.
-    auto idsSpent = [&](GUIStyle_o* style) {
+    auto idsSpent = [&](GUIStyle_o* style, GUIContent_o* content) {
         BeginEvent(kLayoutTestEventLayout);
-        GUILayout_o::BeginVertical(GUIContent_o::vo_GetStatics()->none, style, nullptr);
+        GUILayout_o::BeginVertical(content, style, nullptr);
         Request(10, 10);
         GUILayout_o::EndVertical();
         GUILayoutUtility_o::Layout();
         BeginEvent(kLayoutTestEventRepaint);
         const int32_t before = GUIUtility_o::GetControlID(0, 2);
-        GUILayout_o::BeginVertical(GUIContent_o::vo_GetStatics()->none, style, nullptr);
+        GUILayout_o::BeginVertical(content, style, nullptr);
         Request(10, 10);
         GUILayout_o::EndVertical();
         return GUIUtility_o::GetControlID(0, 2) - before;
     };
+    GUIContent_o* none = GUIContent_o::vo_GetStatics()->none;
     // The IDs count up by more than one across a hinted request.
-    EXPECT_EQ(idsSpent(GUIStyle_o::get_none()), 1);
-    EXPECT_GT(idsSpent(NewGUIStyle()), 1);
+    EXPECT_EQ(idsSpent(GUIStyle_o::get_none(), none), 1);
+    EXPECT_GT(idsSpent(NewGUIStyle(), none), 1);
+    // Content alone is enough for a box.
+    EXPECT_GT(idsSpent(GUIStyle_o::get_none(), NewGUIContent(VO_LITERAL("title"))), 1);
 }
 
 TEST_F(GUILayoutUtilityTest, AWindowIsLaidOutAloneAtItsForcedSizeOrZero)
