@@ -173,8 +173,8 @@ void GUILayoutUtility_o::LayoutSingleGroup(GUILayoutGroup_o* i)
 namespace
 {
 // BeginLayoutGroup; styleIsNone tells whether style is the empty style.
-inline GUILayoutGroup_o* GUILayoutBeginGroup(GUIStyle_o* style, bool styleIsNone, GUILayoutOptionArray* options,
-                                             vo::ClassInfo* groupClass)
+__attribute__((always_inline)) inline GUILayoutGroup_o*
+GUILayoutBeginGroup(GUIStyle_o* style, bool styleIsNone, GUILayoutOptionArray* options, vo::ClassInfo* groupClass)
 {
     LayoutCache_o* active = GUILayoutActiveCache();
     GUILayoutGroup_o* group;
