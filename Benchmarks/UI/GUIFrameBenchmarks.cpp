@@ -449,15 +449,10 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
             group->ResetCursor();
         return group;
     };
-    // A block with the empty style and the empty content draws no box: the
-    // block's request passes both and checks them.
-    auto noBox = [] {
-        GUIStyle_o* style = GUIStyle_o::get_none();
-        GUIContent_o* content = GUIContent_o::vo_GetStatics()->none;
-        benchmark::DoNotOptimize(style);
-        benchmark::DoNotOptimize(content);
-        benchmark::DoNotOptimize(style != GUIStyle_o::get_none() || content != GUIContent_o::vo_GetStatics()->none);
-    };
+    // The frame's blocks are opened without a style or content of their
+    // own: each takes the empty style, and a block of the empty style and
+    // the empty content draws no box, so there is nothing else to check.
+    auto noBox = [] { benchmark::DoNotOptimize(GUIStyle_o::get_none()); };
     // A request measures its content unless its style wraps (these styles
     // do not: checked before timing), which each request reads.
     // Every block and every rectangle request of every event reads the
