@@ -68,16 +68,22 @@ VO_MANAGED_STRUCT(Mathf, kCoreModuleAssembly, "DorodEngine", vo::kClassPublic | 
     STATIC_METHOD(Public, float, InverseLerp, (float a, float b, float value)),
     STATIC_METHOD(Public, float, DeltaAngle, (float current, float target)));
 
-// Asked by every camera of every mouse dispatch: inline. Max(a, b) is
-// a > b ? a : b.
-inline bool Mathf_v::Approximately(float a, float b)
+// Approximately's test with its smallest allowed difference given
+// (Epsilon * 8), for a caller that reads Mathf's statics once for many
+// tests. Max(a, b) is a > b ? a : b.
+inline bool MathfApproximatelyWithin(float a, float b, float smallest)
 {
     const float absA = std::fabs(a);
     const float absB = std::fabs(b);
     const float scale = absA > absB ? absA : absB;
     const float relative = 0.000001f * scale;
-    const float smallest = vo_GetStatics()->Epsilon * 8.0f;
     return std::fabs(b - a) < (relative > smallest ? relative : smallest);
+}
+
+// Asked by every camera of every mouse dispatch: inline.
+inline bool Mathf_v::Approximately(float a, float b)
+{
+    return MathfApproximatelyWithin(a, b, vo_GetStatics()->Epsilon * 8.0f);
 }
 
 using Mathf = Mathf_v;

@@ -74,21 +74,11 @@ inline void HitTestGUILayerWith(GUILayer_o* layer, Camera_o* camera, Vector3_v m
         *hitInfo = EmptyHit();
 }
 
-// Mathf.Approximately(0, b) in two parts: the smallest difference it allows
-// (Epsilon * 8; Epsilon is set once, by Mathf's class constructor), which a
-// dispatch reads once, and the test itself, the same expression as
-// Mathf's with a = 0.
+// The smallest difference Mathf.Approximately allows (Epsilon * 8; Epsilon
+// is set once, by Mathf's class constructor), which a dispatch reads once.
 float ApproximatelySmallest()
 {
     return Mathf_v::vo_GetStatics()->Epsilon * 8.0f;
-}
-
-inline bool ApproximatelyZero(float b, float smallest)
-{
-    const float absB = std::fabs(b);
-    const float scale = 0.0f > absB ? 0.0f : absB;
-    const float relative = 0.000001f * scale;
-    return std::fabs(b - 0.0f) < (relative > smallest ? relative : smallest);
 }
 
 void SendMouseMessage(GameObject_o* target, vo::Vo2ZozString* message)
@@ -260,7 +250,7 @@ void SendMouseEvents_o::DoSendMouseEvents(int32_t skipRTCameras)
                 smallest = ApproximatelySmallest();
                 haveSmallest = true;
             }
-            const float distance = ApproximatelyZero(dz, smallest)
+            const float distance = MathfApproximatelyWithin(0.0f, dz, smallest)
                                        ? std::numeric_limits<float>::infinity()
                                        : std::fabs((camera->farClipPlane() - camera->nearClipPlane()) / dz);
 
