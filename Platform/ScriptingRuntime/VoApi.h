@@ -265,6 +265,15 @@ inline void RunClassConstructor(ClassInfo* klass)
         RunClassConstructorSlow(klass);
 }
 
+// The class's static storage after its static constructor ran, the class
+// reached once (a class accessor is a guarded static: two calls are two
+// guard checks the compiler cannot merge).
+template <class Statics> inline Statics* StaticsAfterConstructor(ClassInfo* klass)
+{
+    RunClassConstructor(klass);
+    return static_cast<Statics*>(klass->staticFields);
+}
+
 // Invokes a method through its invoker (which catches into exception).
 // Without ahead-of-time code, raises ExecutionEngineException
 // "Attempting to call method '%s' for which no ahead of time (AOT) code was

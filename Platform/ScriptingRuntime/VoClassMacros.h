@@ -269,8 +269,7 @@
 // The static storage of a class (after the statics struct is declared),
 // after its static constructor ran (once; inside the static constructor
 // itself the storage is reached as it stands).
-#define VO_STATICS_OF(Type, Statics) \
-    (vo::RunClassConstructor(Type::vo_Class()), static_cast<Statics*>(Type::vo_Class()->staticFields))
+#define VO_STATICS_OF(Type, Statics) (vo::StaticsAfterConstructor<Statics>(Type::vo_Class()))
 
 #define VO_NO_FIELDS(FIELD, STATIC)
 #define VO_NO_METHODS(METHOD)

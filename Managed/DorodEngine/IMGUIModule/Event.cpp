@@ -186,7 +186,7 @@ bool Event_o::get_isMouseEvent()
 
 void Event_o::Internal_MakeMasterEventCurrent(int32_t displayIndex)
 {
-    auto* statics = IMGUIStaticsOf<Event_o>();
+    auto* statics = Event_o::vo_GetStatics();
     if (statics->s_MasterEvent == nullptr)
         statics->s_MasterEvent = NewEvent(displayIndex);
     statics->s_MasterEvent->set_displayIndex(displayIndex);

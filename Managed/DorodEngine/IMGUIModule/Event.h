@@ -67,7 +67,7 @@ Event_o* NewEvent(int32_t displayIndex = 0);
 // both are inline so that the read is the native call alone.
 inline Event_o* Event_o::get_current()
 {
-    return IMGUIStaticsOf<Event_o>()->s_Current;
+    return Event_o::vo_GetStatics()->s_Current;
 }
 
 inline int32_t Event_o::get_type()

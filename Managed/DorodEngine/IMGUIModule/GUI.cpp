@@ -3,7 +3,6 @@
 #include "Managed/DorodEngine/IMGUIModule/Event.h"
 #include "Managed/DorodEngine/IMGUIModule/GUILayout.h"
 #include "Managed/DorodEngine/IMGUIModule/GUIUtility.h"
-#include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 #include "Managed/DorodEngine/IMGUIModule/TextFieldEditor.h"
 #include "Managed/DorodEngine/InternalCallConventions.h"
 #include "Managed/DorodEngine/Object.h"
@@ -74,7 +73,7 @@ void GUI_o::set_depth(int32_t value)
 GUISkin_o* GUI_o::get_skin()
 {
     GUIUtility_o::RequireGUIPass();
-    return IMGUIStaticsOf<GUI_o>()->s_Skin;
+    return vo_GetStatics()->s_Skin;
 }
 
 void GUI_o::set_skin(GUISkin_o* value)

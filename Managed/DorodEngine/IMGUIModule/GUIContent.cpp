@@ -1,5 +1,4 @@
 #include "Managed/DorodEngine/IMGUIModule/GUIContent.h"
-#include "Managed/DorodEngine/IMGUIModule/IMGUIModule.h"
 
 #include "Platform/ScriptingRuntime/VoException.h"
 
@@ -49,7 +48,7 @@ void GUIContent_o::set_tooltip(vo::Vo2ZozString* value)
 
 GUIContent_o* GUIContent_o::Temp(vo::Vo2ZozString* t)
 {
-    GUIContent_o* temp = IMGUIStaticsOf<GUIContent_o>()->s_Text;
+    GUIContent_o* temp = vo_GetStatics()->s_Text;
     // Stored as given: the cleared temporary holds a null text.
     temp->m_Text = t;
     temp->m_Tooltip = VO_LITERAL("");

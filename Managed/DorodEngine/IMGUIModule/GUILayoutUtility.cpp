@@ -41,7 +41,7 @@ __attribute__((noinline)) LayoutCache_o* GUILayoutMakeActiveCache(LayoutCache_o*
 // its first making out of line.
 inline LayoutCache_o* GUILayoutActiveCache()
 {
-    auto* statics = IMGUIStaticsOf<GUILayoutUtility_o>();
+    auto* statics = GUILayoutUtility_o::vo_GetStatics();
     return statics->activeCache != nullptr ? statics->activeCache : GUILayoutMakeActiveCache(statics->activeCache);
 }
 
@@ -105,13 +105,13 @@ LayoutCache_o* GUILayoutUtility_o::SelectLayoutCache(int32_t instanceID, bool is
 {
     // Every pass chooses its cache twice: the class's statics are reached once.
     LayoutCache_o* active = nullptr;
-    return GUILayoutSelectCache(IMGUIStaticsOf<GUILayoutUtility_o>(), instanceID, isWindow, active);
+    return GUILayoutSelectCache(GUILayoutUtility_o::vo_GetStatics(), instanceID, isWindow, active);
 }
 
 void GUILayoutUtility_o::Begin(int32_t instanceID)
 {
     LayoutCache_o* active = nullptr;
-    LayoutCache_o* cache = GUILayoutSelectCache(IMGUIStaticsOf<GUILayoutUtility_o>(), instanceID, false, active);
+    LayoutCache_o* cache = GUILayoutSelectCache(GUILayoutUtility_o::vo_GetStatics(), instanceID, false, active);
     if (GUILayoutCurrentEventType() == kGUILayoutEventLayout)
     {
         cache->openGroups->Add(GUILayoutRestartTree(cache, active));
@@ -128,7 +128,7 @@ void GUILayoutUtility_o::Begin(int32_t instanceID)
 void GUILayoutUtility_o::BeginWindow(int32_t windowID, GUIStyle_o* style, GUILayoutOptionArray* options)
 {
     LayoutCache_o* active = nullptr;
-    LayoutCache_o* cache = GUILayoutSelectCache(IMGUIStaticsOf<GUILayoutUtility_o>(), windowID, true, active);
+    LayoutCache_o* cache = GUILayoutSelectCache(GUILayoutUtility_o::vo_GetStatics(), windowID, true, active);
     if (GUILayoutCurrentEventType() == kGUILayoutEventLayout)
     {
         GUILayoutGroup_o* top = GUILayoutRestartTree(cache, active);
@@ -269,7 +269,7 @@ Rect_v GUILayoutUtilityGetRectInGUIPass(GUIContent_o* content, GUIStyle_o* style
 {
     const int32_t type = GUILayoutCurrentEventType();
     // Every control of every event asks: the class's statics are reached once.
-    auto* statics = IMGUIStaticsOf<GUILayoutUtility_o>();
+    auto* statics = GUILayoutUtility_o::vo_GetStatics();
     LayoutCache_o* active =
         statics->activeCache != nullptr ? statics->activeCache : GUILayoutMakeActiveCache(statics->activeCache);
     if (type == kGUILayoutEventUsed)

@@ -195,7 +195,7 @@ GUISkin_o* GUIUtility_o::GetDefaultSkin()
     typedef vo::Vo2ZozObject* (*Native)(int32_t);
     return static_cast<GUISkin_o*>(vo::IsInst(
         VO_INTERNAL_CALL(Native, "DorodEngine.GUIUtility::Internal_GetDefaultSkin(System.Int32)")(
-            IMGUIStaticsOf<GUIUtility_o>()->s_SkinMode),
+            GUIUtility_o::vo_GetStatics()->s_SkinMode),
         GUISkin_o::vo_Class()));
 }
 
@@ -206,8 +206,8 @@ __attribute__((always_inline)) inline void GUIUtilityResetGlobalState()
 {
     // GUI.skin = null: the default skin becomes GUI's skin and current.
     GUI_o::DoSetSkin(nullptr);
-    if (IMGUIStaticsOf<GUI_o>()->s_Skin == nullptr)
-        IMGUIStaticsOf<GUISkin_o>()->current = nullptr;
+    if (GUI_o::vo_GetStatics()->s_Skin == nullptr)
+        GUISkin_o::vo_GetStatics()->current = nullptr;
     typedef void (*Native)(bool);
     VO_INTERNAL_CALL(Native, "DorodEngine.GUI::set_changed(System.Boolean)")(false);
 }
@@ -222,7 +222,7 @@ void GUIUtility_o::ResetGlobalState()
 
 void GUIUtility_o::BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
 {
-    auto* statics = IMGUIStaticsOf<GUIUtility_o>();
+    auto* statics = GUIUtility_o::vo_GetStatics();
     statics->s_SkinMode = skinMode;
     statics->s_OriginalID = instanceID;
     GUIUtilityResetGlobalState();
@@ -238,7 +238,7 @@ void GUIUtility_o::EndGUI(int32_t layoutType)
     } exitOnLeave;
     if (layoutType == 1 && vo::NullCheck(Event_o::get_current())->get_type() == kGUIUtilityEventLayout)
         GUILayoutUtility_o::Layout();
-    GUILayoutUtility_o::SelectLayoutCache(IMGUIStaticsOf<GUIUtility_o>()->s_OriginalID, false);
+    GUILayoutUtility_o::SelectLayoutCache(GUIUtility_o::vo_GetStatics()->s_OriginalID, false);
     GUIContent_o::ClearTempContents();
 }
 
