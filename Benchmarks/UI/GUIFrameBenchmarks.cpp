@@ -3,17 +3,19 @@
 // layout, against the same behaviour drawing the same labels and buttons
 // through GUI at the rectangles that the layout placed. Each frame is the
 // engine's input step over a queued mouse down and mouse up on the first
-// button (each dispatched after its layout event) and the display's repaint
-// (goal: ratio at most 1.5). The third way of the same run (required_ns,
-// floor_ratio, over_required) is the explicit way's frame followed by the
-// steps that the layout way adds, each once in the order of the frame's
-// events: every layout event's measuring, tree and layout computation, and
-// the other events' reading of the placed tree, with the read of the current
-// event's type that each block and rectangle request makes, the open blocks
-// kept on a stack of groups (each block pushed on opening and popped on
-// closing, the receiving group the stack's top) and each block's check for
-// a box to draw (checked before timing to place every control where the
-// layout way does). The same steps are also
+// button (each dispatched after its layout event) and the display's repaint,
+// which draws every label and button on both ways: the same 140 draws and
+// the same pixels (both checked before timing), Mesa's rasterising a part of
+// every way's frame alike. Goal: ratio at most 1.5. The third way of the
+// same run (required_ns, floor_ratio, over_required) is the explicit way's
+// frame followed by the steps that the layout way adds, each once in the
+// order of the frame's events: every layout event's measuring, tree and
+// layout computation, and the other events' reading of the placed tree,
+// with the read of the current event's type that each block and rectangle
+// request makes, the open blocks kept on a stack of groups (each block
+// pushed on opening and popped on closing, the receiving group the stack's
+// top) and each block's check for a box to draw (checked before timing to
+// place every control where the layout way does). The same steps are also
 // timed alone, each over many rounds (reported): floor_measure_ns the text
 // measuring of the frame's three layout events; floor_entries_ns the tree
 // those events must build (the vertical group, a horizontal group a row and
@@ -40,6 +42,7 @@
 #include "Managed/DorodEngine/ScriptableObject.h"
 #include "Modules/TextRendering/Font.h"
 #include "Modules/TextRendering/TextMeshGenerator.h"
+#include "Platform/EAGL/GLESShellHooks.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
 #include "Platform/ScriptingRuntime/VoApi.h"
 #include "Platform/ScriptingRuntime/VoException.h"
@@ -54,6 +57,7 @@
 #include "Runtime/Engine/RegisterManagedAssemblies.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/IMGUI/GUIClipPainting.h"
 #include "Runtime/IMGUI/GUIEventManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/IMGUIModule.h"
@@ -65,6 +69,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/Testing/ShaderDescription.h"
 
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -300,6 +305,10 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
             vo::GCHandleFree(handle);
         scene = GUIFrameScene();
         TextRendering::TextMeshGenerator::Flush();
+        // The GUI's clip materials were made from this run's shaders, which
+        // go below: the next run (the benchmark library calls this function
+        // once a trial) must make its own, or it would draw nothing.
+        DestroyGUIClipResources();
         DestroyObjectHighLevel(background);
         DestroyObjectHighLevel(font);
         DestroyObjectHighLevel(fontTexture);
@@ -315,12 +324,27 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
     Vector2f press(-100.0f, -100.0f);
     GfxDeviceGLES& device = *gles.Get();
     uint32_t vboFrame = 1;
-    auto frame = [&](bool useLayout) {
+    // pixels, when given, receives the display's pixels after the repaint,
+    // on a display cleared first (nothing else clears it: each frame draws
+    // over the last, and the texts' soft edges build up).
+    auto frame = [&](bool useLayout, std::vector<uint8_t>* pixels = nullptr) {
         scene.useLayout = useLayout;
+        if (pixels != nullptr)
+            device.Clear(kGfxClearColor, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
         queue.QueueEvent(GUIFrameMouseEvent(kGUIEventMouseDown, press));
         queue.QueueEvent(GUIFrameMouseEvent(kGUIEventMouseUp, press));
         manager->ProcessInputEvents();
         manager->RepaintDisplay(0);
+        GLESDisplayFramebuffer display;
+        if (pixels != nullptr && GetGLESDisplayFramebuffer(display))
+        {
+            GLint readBinding = 0;
+            glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readBinding);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, display.framebuffer);
+            pixels->assign(size_t(kGUIFrameScreenWidth) * kGUIFrameScreenHeight * 4, 0);
+            glReadPixels(0, 0, kGUIFrameScreenWidth, kGUIFrameScreenHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels->data());
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readBinding));
+        }
         queue.Clear();
         // As the player's frame ends: the dynamic vertex buffers move to the
         // next frame, the device's frame ends (and the next begins), and
@@ -365,15 +389,41 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
         }
     }
 
-    // The managed allocations of one frame of each way.
+    // The managed allocations, the draws and the pixels of one frame of each
+    // way. Both ways draw every label and button where the layout placed
+    // them: the same draws, the same pixels.
+    double drawsPerFrame[2] = {};
+    std::vector<uint8_t> pixels[2];
     for (bool useLayout : {true, false})
     {
         const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
-        frame(useLayout);
+        const int64_t drawsBefore = device.GetFrameStatsRecord().GetDrawStats().drawCalls;
+        frame(useLayout, &pixels[useLayout ? 0 : 1]);
+        const int64_t draws = device.GetFrameStatsRecord().GetDrawStats().drawCalls - drawsBefore;
         const vo::GCAllocationCounters after = vo::GetGCAllocationCounters();
         const char* prefix = useLayout ? "engine_" : "baseline_";
         state.counters[std::string(prefix) + "allocations"] = double(after.allocations - before.allocations);
         state.counters[std::string(prefix) + "allocated_bytes"] = double(after.bytes - before.bytes);
+        state.counters[std::string(prefix) + "draws_per_frame"] = double(draws);
+        drawsPerFrame[useLayout ? 0 : 1] = double(draws);
+    }
+    int64_t litPixels[2] = {};
+    int64_t differingPixels = 0;
+    for (size_t p = 0; p < pixels[0].size() && pixels[0].size() == pixels[1].size(); p += 4)
+    {
+        litPixels[0] += (pixels[0][p] | pixels[0][p + 1] | pixels[0][p + 2]) != 0 ? 1 : 0;
+        litPixels[1] += (pixels[1][p] | pixels[1][p + 1] | pixels[1][p + 2]) != 0 ? 1 : 0;
+        differingPixels += std::memcmp(&pixels[0][p], &pixels[1][p], 4) != 0 ? 1 : 0;
+    }
+    state.counters["engine_lit_pixels"] = double(litPixels[0]);
+    state.counters["baseline_lit_pixels"] = double(litPixels[1]);
+    state.counters["differing_pixels"] = double(differingPixels);
+    if (drawsPerFrame[0] < double(kGUIFrameRows * (kGUIFrameLabelsPerRow + 1)) || drawsPerFrame[0] != drawsPerFrame[1] ||
+        litPixels[0] == 0 || differingPixels != 0)
+    {
+        state.SkipWithError("the two ways did not draw the same labels and buttons");
+        cleanUp();
+        return;
     }
 
     // The floor the layout way cannot go below: each of the frame's three
@@ -578,6 +628,15 @@ void BM_GUIFrameLayoutAgainstExplicitRects_GLES(benchmark::State& state)
             cleanUp();
             return;
         }
+    }
+    // The required way makes what the layout way makes, object for object.
+    {
+        const vo::GCAllocationCounters before = vo::GetGCAllocationCounters();
+        frame(false);
+        requiredSteps();
+        const vo::GCAllocationCounters after = vo::GetGCAllocationCounters();
+        state.counters["required_allocations"] = double(after.allocations - before.allocations);
+        state.counters["required_allocated_bytes"] = double(after.bytes - before.bytes);
     }
     BenchmarkRatio::RunWithRequired(
         state, 1, [&] { frame(true); }, [&] { frame(false); },
