@@ -322,13 +322,20 @@ BENCHMARK(BM_LookupCubeVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
 void BM_ConvertStripToLutVsTripleLoop(benchmark::State& state)
 {
     constexpr int32_t dim = 32;
+    // The cube is uploaded to the device, as in the player.
+    HeadlessGLESTestDevice gles;
+    if (gles.Get() == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
     if (!StartBenchmarkScripting({kImageEffectsAssembly}))
     {
         state.SkipWithError("no scripting runtime");
         return;
     }
     auto* strip = vo::New<Texture2D_o>(dim * dim, dim, 5, false);
-    vo::GCHandleNew(strip, vo::kGCHandleKindStrong);
+    const uint32_t stripHandle = vo::GCHandleNew(strip, vo::kGCHandleKindStrong);
     GameObject_o* holder = vo::New<GameObject_o>(vo::StringNew("Lookup"));
     GameObject_AddComponentOf<Camera_o>(holder);
     auto* lut = GameObject_AddComponentOf<ColorCorrection3DLookupTexture_o>(holder);
@@ -351,6 +358,8 @@ void BM_ConvertStripToLutVsTripleLoop(benchmark::State& state)
             benchmark::DoNotOptimize(cube.data());
         });
     Object_o::DestroyImmediate(holder);
+    Object_o::DestroyImmediate(strip);
+    vo::GCHandleFree(stripHandle);
 }
 BENCHMARK(BM_ConvertStripToLutVsTripleLoop)->Unit(benchmark::kMicrosecond)->Iterations(50);
 } // namespace
