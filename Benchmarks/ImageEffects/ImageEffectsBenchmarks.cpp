@@ -44,6 +44,7 @@
 #include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/RenderBufferManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImageFilters.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -175,18 +176,32 @@ template <class Effect> void EffectVsBlit(benchmark::State& state, const EffectF
         state.SkipWithError("the effect did not start");
         return;
     }
-    effect->OnRenderImage(frame.source, frame.destination);
-    glFinish();
-    BenchmarkRatio::Run(
-        state, 1,
-        [&] {
-            effect->OnRenderImage(frame.source, frame.destination);
-            glFinish();
-        },
-        [&] {
-            Graphics_o::Blit(frame.source, frame.destination);
-            glFinish();
-        });
+    auto engineFrame = [&] {
+        effect->OnRenderImage(frame.source, frame.destination);
+        glFinish();
+    };
+    auto blitFrame = [&] {
+        Graphics_o::Blit(frame.source, frame.destination);
+        glFinish();
+    };
+    // The device's draws of one frame of each (the first also warms up): a
+    // side that draws nothing measures nothing.
+    GfxDeviceStats& stats = GetGfxDevice()->GetFrameStatsRecord();
+    auto drawsOf = [&stats](auto& round) {
+        stats.ResetCounters();
+        round();
+        return double(stats.GetDrawStats().drawCalls);
+    };
+    const double engineDraws = drawsOf(engineFrame);
+    const double blitDraws = drawsOf(blitFrame);
+    if (engineDraws == 0 || blitDraws == 0)
+    {
+        state.SkipWithError("a frame of the effect or of the blit drew nothing");
+        return;
+    }
+    BenchmarkRatio::Run(state, 1, engineFrame, blitFrame);
+    state.counters["engine_draws_per_frame"] = engineDraws;
+    state.counters["baseline_draws_per_frame"] = blitDraws;
 }
 
 const char* EffectShaderPath(const char* file)
