@@ -41,8 +41,10 @@
 #include "Managed/ImageEffects/VignetteAndChromaticAberration.h"
 #include "Managed/ImageEffects/ImageEffectsAssembly.h"
 #include "Platform/HeadlessApplication/Testing/HeadlessGLESTestDevice.h"
+#include "Runtime/BaseClasses/DestroyObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/RenderBufferManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ImageFilters.h"
 #include "Runtime/Graphics/RenderBufferPool.h"
 #include "Runtime/Mono/ScriptingWrapper.h"
@@ -67,23 +69,32 @@ using namespace ImageEffects;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
-// The shaders by name, loaded once from their descriptions and named in the
-// script mapper (the plain blit's copy among them).
+// Each benchmark call makes its own device, so everything a call puts into
+// the engine's slots is undone at its end (EndFrame): the temporaries' pool,
+// the script mapper and the shaders named in it, the blit materials and the
+// cached quad meshes. Kept, they would outlive their device and the next
+// call would draw into and from textures that no longer exist there.
+RenderBufferPool s_EffectPool;
+ScriptMapper* s_EffectMapper = nullptr;
+std::vector<::Shader*> s_EffectShaders;
+
+// The call's shaders by name, loaded from their descriptions and named in
+// the call's script mapper (the plain blit's copy among them).
 Shader_o* EffectShader(const char* file, const char* name)
 {
-    static ScriptMapper* s_Mapper = nullptr;
-    if (s_Mapper == nullptr)
+    if (s_EffectMapper == nullptr)
     {
-        s_Mapper = static_cast<ScriptMapper*>(Object::Produce(TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(),
-                                                              kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        SetGameManager(kScriptMapper, s_Mapper);
+        s_EffectMapper = static_cast<ScriptMapper*>(Object::Produce(
+            TypeOf<ScriptMapper>(), TypeOf<ScriptMapper>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        SetGameManager(kScriptMapper, s_EffectMapper);
     }
     auto* shader = static_cast<::Shader*>(
         Object::Produce(TypeOf<::Shader>(), TypeOf<::Shader>(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    s_EffectShaders.push_back(shader);
     if (!ShaderAssetWriter::LoadShaderFromDescription(file, *shader) || !shader->IsSupported())
         return nullptr;
     shader->SetName(name);
-    s_Mapper->AddShader(PPtr<::Shader>(shader), name);
+    s_EffectMapper->AddShader(PPtr<::Shader>(shader), name);
     ClearBlitMaterialCache();
     return static_cast<Shader_o*>(GetOrCreateScriptingWrapper(shader));
 }
@@ -93,27 +104,68 @@ struct EffectFrame
     RenderTexture_o* source = nullptr;
     RenderTexture_o* destination = nullptr;
     GameObject_o* camera = nullptr;
+    uint32_t handles[2] = {};
 };
 
-bool MakeFrame(EffectFrame& frame)
+bool MakeFrame(benchmark::State& state, EffectFrame& frame)
 {
     if (!StartBenchmarkScripting({kImageEffectsAssembly}))
+    {
+        state.SkipWithError("no scripting runtime");
         return false;
+    }
+    // What an earlier call left would belong to its device, which is gone.
+    if (s_EffectPool.GetFreeCount() != 0 || s_EffectPool.GetTakenCount() != 0 || s_EffectMapper != nullptr)
+    {
+        state.SkipWithError("an earlier call's temporaries or shaders are still in the engine");
+        return false;
+    }
     // The temporaries' pool, as the player has one.
-    static RenderBufferPool s_Pool;
-    SetRenderBufferManager(&s_Pool);
+    SetRenderBufferManager(&s_EffectPool);
     if (EffectShader(DOROD_BENCH_SOURCE_ROOT "/Tools/DataBuilder/BuiltinShaders/Hidden-BlitCopy.shader",
                      "Hidden/BlitCopy") == nullptr)
+    {
+        state.SkipWithError("the copy shader did not build");
         return false;
+    }
     frame.source = vo::New<RenderTexture_o>(kWidth, kHeight, 0, 7);
     frame.destination = vo::New<RenderTexture_o>(kWidth, kHeight, 0, 7);
-    vo::GCHandleNew(frame.source, vo::kGCHandleKindStrong);
-    vo::GCHandleNew(frame.destination, vo::kGCHandleKindStrong);
+    frame.handles[0] = vo::GCHandleNew(frame.source, vo::kGCHandleKindStrong);
+    frame.handles[1] = vo::GCHandleNew(frame.destination, vo::kGCHandleKindStrong);
     frame.source->Create();
     frame.destination->Create();
     frame.camera = vo::New<GameObject_o>(vo::StringNew("Effect Camera"));
     GameObject_AddComponentOf<Camera_o>(frame.camera);
     return true;
+}
+
+// Undoes the call's frame and its engine-wide state while its device lives.
+void EndFrame(EffectFrame& frame)
+{
+    if (frame.camera != nullptr)
+        Object_o::DestroyImmediate(frame.camera);
+    for (RenderTexture_o* texture : {frame.source, frame.destination})
+        if (texture != nullptr)
+        {
+            texture->Release();
+            Object_o::DestroyImmediate(texture);
+        }
+    for (uint32_t handle : frame.handles)
+        if (handle != 0)
+            vo::GCHandleFree(handle);
+    frame = EffectFrame();
+    s_EffectPool.Cleanup();
+    QuadMeshBatch_o::ReleaseMeshes();
+    ClearBlitMaterialCache();
+    if (s_EffectMapper != nullptr)
+    {
+        SetGameManager(kScriptMapper, nullptr);
+        DestroySingleObject(s_EffectMapper);
+        s_EffectMapper = nullptr;
+    }
+    for (::Shader* shader : s_EffectShaders)
+        DestroySingleObject(shader);
+    s_EffectShaders.clear();
 }
 
 // The effect's frame beside one plain blit.
@@ -124,18 +176,32 @@ template <class Effect> void EffectVsBlit(benchmark::State& state, const EffectF
         state.SkipWithError("the effect did not start");
         return;
     }
-    effect->OnRenderImage(frame.source, frame.destination);
-    glFinish();
-    BenchmarkRatio::Run(
-        state, 1,
-        [&] {
-            effect->OnRenderImage(frame.source, frame.destination);
-            glFinish();
-        },
-        [&] {
-            Graphics_o::Blit(frame.source, frame.destination);
-            glFinish();
-        });
+    auto engineFrame = [&] {
+        effect->OnRenderImage(frame.source, frame.destination);
+        glFinish();
+    };
+    auto blitFrame = [&] {
+        Graphics_o::Blit(frame.source, frame.destination);
+        glFinish();
+    };
+    // The device's draws of one frame of each (the first also warms up): a
+    // side that draws nothing measures nothing.
+    GfxDeviceStats& stats = GetGfxDevice()->GetFrameStatsRecord();
+    auto drawsOf = [&stats](auto& round) {
+        stats.ResetCounters();
+        round();
+        return double(stats.GetDrawStats().drawCalls);
+    };
+    const double engineDraws = drawsOf(engineFrame);
+    const double blitDraws = drawsOf(blitFrame);
+    if (engineDraws == 0 || blitDraws == 0)
+    {
+        state.SkipWithError("a frame of the effect or of the blit drew nothing");
+        return;
+    }
+    BenchmarkRatio::Run(state, 1, engineFrame, blitFrame);
+    state.counters["engine_draws_per_frame"] = engineDraws;
+    state.counters["baseline_draws_per_frame"] = blitDraws;
 }
 
 const char* EffectShaderPath(const char* file)
@@ -149,16 +215,21 @@ void BM_BloomOptimizedVsBlit(benchmark::State& state)
 {
     HeadlessGLESTestDevice gles;
     EffectFrame frame;
-    if (gles.Get() == nullptr || !MakeFrame(frame))
+    if (gles.Get() == nullptr)
     {
-        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    if (!MakeFrame(state, frame))
+    {
+        EndFrame(frame);
         return;
     }
     auto* bloom = GameObject_AddComponentOf<BloomOptimized_o>(frame.camera);
     bloom->bloomShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-BloomOptimized.shader"),
                                       "Hidden/ImageEffects/BloomOptimized");
     EffectVsBlit(state, frame, bloom);
-    Object_o::DestroyImmediate(frame.camera);
+    EndFrame(frame);
 }
 BENCHMARK(BM_BloomOptimizedVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
@@ -166,9 +237,14 @@ void BM_BloomHighQualityVsBlit(benchmark::State& state)
 {
     HeadlessGLESTestDevice gles;
     EffectFrame frame;
-    if (gles.Get() == nullptr || !MakeFrame(frame))
+    if (gles.Get() == nullptr)
     {
-        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    if (!MakeFrame(state, frame))
+    {
+        EndFrame(frame);
         return;
     }
     auto* bloom = GameObject_AddComponentOf<Bloom_o>(frame.camera);
@@ -182,7 +258,7 @@ void BM_BloomHighQualityVsBlit(benchmark::State& state)
                                            "Hidden/ImageEffects/BloomBrightPass");
     bloom->quality = 1;
     EffectVsBlit(state, frame, bloom);
-    Object_o::DestroyImmediate(frame.camera);
+    EndFrame(frame);
 }
 BENCHMARK(BM_BloomHighQualityVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
@@ -190,9 +266,14 @@ void BM_BlurOptimizedVsBlit(benchmark::State& state)
 {
     HeadlessGLESTestDevice gles;
     EffectFrame frame;
-    if (gles.Get() == nullptr || !MakeFrame(frame))
+    if (gles.Get() == nullptr)
     {
-        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    if (!MakeFrame(state, frame))
+    {
+        EndFrame(frame);
         return;
     }
     auto* blur = GameObject_AddComponentOf<BlurOptimized_o>(frame.camera);
@@ -201,7 +282,7 @@ void BM_BlurOptimizedVsBlit(benchmark::State& state)
     blur->downsample = 1;
     blur->blurIterations = 2;
     EffectVsBlit(state, frame, blur);
-    Object_o::DestroyImmediate(frame.camera);
+    EndFrame(frame);
 }
 BENCHMARK(BM_BlurOptimizedVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
@@ -209,9 +290,14 @@ void BM_ColorCorrectionCurvesVsBlit(benchmark::State& state)
 {
     HeadlessGLESTestDevice gles;
     EffectFrame frame;
-    if (gles.Get() == nullptr || !MakeFrame(frame))
+    if (gles.Get() == nullptr)
     {
-        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    if (!MakeFrame(state, frame))
+    {
+        EndFrame(frame);
         return;
     }
     auto* curves = GameObject_AddComponentOf<ColorCorrectionCurvesSaturation_o>(frame.camera);
@@ -222,7 +308,7 @@ void BM_ColorCorrectionCurvesVsBlit(benchmark::State& state)
     curves->selectiveShader = shader;
     curves->saturation = 0.5f;
     EffectVsBlit(state, frame, curves);
-    Object_o::DestroyImmediate(frame.camera);
+    EndFrame(frame);
 }
 BENCHMARK(BM_ColorCorrectionCurvesVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
@@ -230,29 +316,41 @@ void BM_LookupCubeVsBlit(benchmark::State& state)
 {
     HeadlessGLESTestDevice gles;
     EffectFrame frame;
-    if (gles.Get() == nullptr || !MakeFrame(frame))
+    if (gles.Get() == nullptr)
     {
-        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    if (!MakeFrame(state, frame))
+    {
+        EndFrame(frame);
         return;
     }
     auto* lut = GameObject_AddComponentOf<ColorCorrection3DLookupTexture_o>(frame.camera);
     lut->lutShader = EffectShader(EffectShaderPath("Hidden-ImageEffects-ColorCorrection3DLookup.shader"),
                                   "Hidden/ImageEffects/ColorCorrection3DLookup");
     EffectVsBlit(state, frame, lut);
-    Object_o::DestroyImmediate(frame.camera);
+    EndFrame(frame);
 }
 BENCHMARK(BM_LookupCubeVsBlit)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 void BM_ConvertStripToLutVsTripleLoop(benchmark::State& state)
 {
     constexpr int32_t dim = 32;
+    // The cube is uploaded to the device, as in the player.
+    HeadlessGLESTestDevice gles;
+    if (gles.Get() == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
     if (!StartBenchmarkScripting({kImageEffectsAssembly}))
     {
         state.SkipWithError("no scripting runtime");
         return;
     }
     auto* strip = vo::New<Texture2D_o>(dim * dim, dim, 5, false);
-    vo::GCHandleNew(strip, vo::kGCHandleKindStrong);
+    const uint32_t stripHandle = vo::GCHandleNew(strip, vo::kGCHandleKindStrong);
     GameObject_o* holder = vo::New<GameObject_o>(vo::StringNew("Lookup"));
     GameObject_AddComponentOf<Camera_o>(holder);
     auto* lut = GameObject_AddComponentOf<ColorCorrection3DLookupTexture_o>(holder);
@@ -275,6 +373,8 @@ void BM_ConvertStripToLutVsTripleLoop(benchmark::State& state)
             benchmark::DoNotOptimize(cube.data());
         });
     Object_o::DestroyImmediate(holder);
+    Object_o::DestroyImmediate(strip);
+    vo::GCHandleFree(stripHandle);
 }
 BENCHMARK(BM_ConvertStripToLutVsTripleLoop)->Unit(benchmark::kMicrosecond)->Iterations(50);
 } // namespace
@@ -291,15 +391,20 @@ template <class Effect, class Setup> void DepthEffectVsBlit(benchmark::State& st
 {
     HeadlessGLESTestDevice gles;
     EffectFrame frame;
-    if (gles.Get() == nullptr || !MakeFrame(frame))
+    if (gles.Get() == nullptr)
     {
-        state.SkipWithError("no OpenGL ES device or scripting runtime");
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    if (!MakeFrame(state, frame))
+    {
+        EndFrame(frame);
         return;
     }
     auto* effect = GameObject_AddComponentOf<Effect>(frame.camera);
     setup(effect);
     EffectVsBlit(state, frame, effect);
-    Object_o::DestroyImmediate(frame.camera);
+    EndFrame(frame);
 }
 
 void BM_DepthOfFieldDeprecatedVsBlit(benchmark::State& state)
