@@ -909,11 +909,16 @@ void ReadStoredShader(Shader& shader, const BuiltinLoadBenchShader& stored)
 }
 
 // The engine's load of every stored built-in shader into one object: the
-// streamed read, then each entry of its blob parsed.
-void LoadEveryBuiltinShader(Shader& shader)
+// streamed read, then each entry of its blob parsed. Each read starts from a
+// released form and blob, as a newly made Shader does (read over the last
+// shader's records, it would reuse their strings and vectors where the
+// required steps allocate fresh ones). Kept out of line, as the required
+// steps' round below, so that a profile can single out either.
+[[gnu::noinline]] void LoadEveryBuiltinShader(Shader& shader)
 {
     for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
     {
+        shader.ReleaseSerializedForm();
         ReadStoredShader(shader, stored);
         ParseEveryEntry(shader.GetBlob());
     }
@@ -930,6 +935,20 @@ bool LoadBuiltinByRequiredSteps(const BuiltinLoadBenchShader& stored, IDecompres
     reader.ReadShader(name, form, blob, decompressor, baked);
     benchmark::DoNotOptimize(baked);
     return reader.Ok();
+}
+
+// Every stored built-in shader through the required steps into fresh
+// records, each entry of its blob parsed, and the records freed.
+[[gnu::noinline]] void LoadEveryBuiltinByRequiredSteps(IDecompressor& decompressor)
+{
+    for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
+    {
+        core::string name;
+        SerializedShader form;
+        dynamic_array<uint8_t> blob(kMemShader);
+        benchmark::DoNotOptimize(LoadBuiltinByRequiredSteps(stored, decompressor, name, form, blob));
+        ParseEveryEntry(blob);
+    }
 }
 
 // Whether the required steps fill what the engine's load fills: the records
@@ -984,16 +1003,7 @@ void ShaderLoad_BuiltinShaders(benchmark::State& state)
                 benchmark::DoNotOptimize(raw.get());
             }
         },
-        [&] {
-            for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
-            {
-                core::string name;
-                SerializedShader form;
-                dynamic_array<uint8_t> blob(kMemShader);
-                benchmark::DoNotOptimize(LoadBuiltinByRequiredSteps(stored, *decompressor, name, form, blob));
-                ParseEveryEntry(blob);
-            }
-        });
+        [&] { LoadEveryBuiltinByRequiredSteps(*decompressor); });
     DestroyDecompressor(decompressor);
     DestroySingleObject(shader);
 }
