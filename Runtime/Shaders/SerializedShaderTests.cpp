@@ -707,6 +707,46 @@ TEST_F(SerializedShaderTest, RemappingVisitsOnlyTheDependencies)
     EXPECT_EQ(shader->GetDependencies()[1].GetInstanceID(), 4);
 }
 
+TEST_F(SerializedShaderTest, BindingsReadExactlyAndRefusePastTheData)
+{
+    // More bindings than the reader unpacks at a time, with signed bytes.
+    ParserBindChannels stored;
+    for (int i = 0; i < 70; ++i)
+        stored.m_Channels.push_back(ShaderBindChannel{i % 2 == 0 ? -1 : i, 127 - i});
+    stored.m_SourceMap = 0x5A;
+    const std::vector<uint8_t> bytes = WriteStreamed(stored);
+
+    ParserBindChannels read;
+    read.m_Channels.resize(100);
+    ReadStreamed(read, bytes);
+    ASSERT_EQ(read.m_Channels.size(), 70u);
+    EXPECT_EQ(read.m_Channels.capacity(), 70u);
+    for (int i = 0; i < 70; ++i)
+    {
+        EXPECT_EQ(read.m_Channels[i].source, i % 2 == 0 ? -1 : i) << i;
+        EXPECT_EQ(read.m_Channels[i].target, 127 - i) << i;
+    }
+    EXPECT_EQ(read.m_SourceMap, 0x5A);
+    read.m_Channels.reserve(90);
+    ReadStreamed(read, bytes);
+    EXPECT_EQ(read.m_Channels.capacity(), 90u);
+
+    // A count beyond the data, and bindings cut short by the object's end.
+    std::vector<uint8_t> huge = bytes;
+    const uint32_t count = 1000;
+    std::memcpy(huge.data(), &count, 4);
+    for (uint64_t range : {uint64_t(huge.size()), uint64_t(4 + 2 * 40)})
+    {
+        const std::vector<uint8_t>& data = range == huge.size() ? huge : bytes;
+        LogCapture log;
+        ParserBindChannels damaged;
+        damaged.m_Channels.resize(3);
+        ReadStreamed(damaged, data, 0, range);
+        EXPECT_TRUE(damaged.m_Channels.empty()) << range;
+        EXPECT_TRUE(log.Contains(LogType_Error, "corrupted")) << range;
+    }
+}
+
 TEST_F(SerializedShaderTest, TruncatedAndCorruptDataIsReported)
 {
     ShaderKeywordMap::Create("GOLDEN_ON");

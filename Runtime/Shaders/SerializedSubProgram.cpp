@@ -2,6 +2,9 @@
 
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <algorithm>
+#include <type_traits>
+
 template<class TransferFunction>
 void ShaderBindChannel::Transfer(TransferFunction& transfer)
 {
@@ -10,11 +13,61 @@ void ShaderBindChannel::Transfer(TransferFunction& transfer)
 }
 DOROD_INSTANTIATE_SHADER_RECORD(ShaderBindChannel)
 
+namespace
+{
+// The bindings as the streamed reader finds them, when all their bytes lie
+// inside the object: the count and two signed bytes a binding, unpacked in
+// one pass, with what TransferShaderVector leaves (the vector exactly as
+// large as the count whenever its size changes). False, with the cursor
+// back at the count, when the bytes run past the object: the general read
+// then reports it as it does any count beyond the data.
+bool ReadBindChannelsInRange(StreamedBinaryReader& transfer, std::vector<ShaderBindChannel>& channels)
+{
+    CachedReader& cursor = transfer.GetCachedReader();
+    if (cursor.HasOutOfBoundsError())
+        return false;
+    const uint64_t countPosition = cursor.GetAbsolutePosition();
+    uint32_t count = 0;
+    cursor.Read(count);
+    if (cursor.HasOutOfBoundsError() || uint64_t(count) * 2 > cursor.GetRemainingBytes())
+    {
+        cursor.SetAbsolutePosition(countPosition);
+        return false;
+    }
+    if (channels.size() != count)
+    {
+        std::vector<ShaderBindChannel> exact;
+        exact.resize(count);
+        channels.swap(exact);
+    }
+    int8_t pairs[2 * 64];
+    for (size_t at = 0; at < count;)
+    {
+        const size_t chunk = std::min<size_t>(count - at, 64);
+        cursor.Read(pairs, chunk * 2);
+        for (size_t i = 0; i < chunk; ++i, ++at)
+        {
+            channels[at].source = pairs[2 * i];
+            channels[at].target = pairs[2 * i + 1];
+        }
+    }
+    return true;
+}
+} // namespace
+
 template<class TransferFunction>
 void ParserBindChannels::Transfer(TransferFunction& transfer)
 {
     // Two bytes per binding: the vector is padded, and padded again.
-    TransferShaderVector(transfer, m_Channels, "m_Channels");
+    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+    {
+        if (ReadBindChannelsInRange(transfer, m_Channels))
+            transfer.Align();
+        else
+            TransferShaderVector(transfer, m_Channels, "m_Channels");
+    }
+    else
+        TransferShaderVector(transfer, m_Channels, "m_Channels");
     transfer.Align();
     TRANSFER(m_SourceMap);
 }
