@@ -3,9 +3,12 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -56,6 +59,90 @@ void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* f
     }
 }
 
+// A tag map of a few entries as the streamed reader finds it, read by the
+// same steps as the general read of its name map (the count, each name and
+// value a string read and padded, a read past the data leaving the tags as
+// they were) but into one text buffer rather than a map node and two
+// strings an entry: a stored name met again keeps its first value, and the
+// tags are set in name order, as from the map. False, with the cursor back
+// at the count, for a map too large for the buffers or a count beyond the
+// data: the general read then takes it (and reports the count).
+bool ReadFewStreamedTags(StreamedBinaryReader& transfer, std::map<ShaderTagID, ShaderTagID>& tags)
+{
+    constexpr uint32_t kMaxEntries = 32;
+    constexpr size_t kLocalText = 1024;
+    CachedReader& cursor = transfer.GetCachedReader();
+    const uint64_t countPosition = cursor.GetAbsolutePosition();
+    uint32_t count = 0;
+    cursor.Read(count);
+    if (count == 0)
+        return true;
+    if (count > kMaxEntries || count > cursor.GetRemainingBytes())
+    {
+        cursor.SetAbsolutePosition(countPosition);
+        return false;
+    }
+    struct Entry
+    {
+        std::string_view name;
+        uint32_t valueAt;
+    };
+    Entry entries[kMaxEntries];
+    char localText[kLocalText];
+    std::vector<char> heapText;
+    char* text = localText;
+    size_t capacity = kLocalText;
+    size_t used = 0;
+    // Offsets, not views, until every text is in: the buffer may move.
+    uint32_t nameAt[kMaxEntries];
+    uint32_t nameLength[kMaxEntries];
+    core::string scratch(kMemString);
+    auto keep = [&](const core::string& read) -> uint32_t {
+        const size_t need = used + read.size() + 1;
+        if (need > capacity)
+        {
+            capacity = std::max(need, capacity * 2);
+            std::vector<char> grown(capacity);
+            std::memcpy(grown.data(), text, used);
+            heapText.swap(grown);
+            text = heapText.data();
+        }
+        const uint32_t at = uint32_t(used);
+        std::memcpy(text + used, read.c_str(), read.size() + 1);
+        used += read.size() + 1;
+        return at;
+    };
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        transfer.Transfer(scratch, "tag");
+        nameLength[i] = uint32_t(scratch.size());
+        nameAt[i] = keep(scratch);
+        transfer.Transfer(scratch, "tag");
+        entries[i].valueAt = keep(scratch);
+        if (cursor.HasOutOfBoundsError())
+            return true;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        entries[i].name = std::string_view(text + nameAt[i], nameLength[i]);
+    // Name order, the first of equal names ahead (an insertion sort: a few
+    // entries, and stable without the buffer a stable_sort takes).
+    for (uint32_t i = 1; i < count; ++i)
+    {
+        const Entry entry = entries[i];
+        uint32_t at = i;
+        for (; at > 0 && entry.name < entries[at - 1].name; --at)
+            entries[at] = entries[at - 1];
+        entries[at] = entry;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i > 0 && entries[i].name == entries[i - 1].name)
+            continue;
+        tags[GetShaderTagID(entries[i].name.data())] = GetShaderTagID(text + entries[i].valueAt);
+    }
+    return true;
+}
+
 const char* const kRenderTargetBlendNames[SerializedShaderState::kRenderTargetCount] = {
     "rtBlend0", "rtBlend1", "rtBlend2", "rtBlend3", "rtBlend4", "rtBlend5", "rtBlend6", "rtBlend7"};
 } // namespace
@@ -68,6 +155,11 @@ void SerializedTagMap::Transfer(TransferFunction& transfer)
         return;
     else if constexpr (TransferFunction::IsReading())
     {
+        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+        {
+            if (ReadFewStreamedTags(transfer, tags))
+                return;
+        }
         NameMap names;
         transfer.Transfer(names, "tags");
         if constexpr (TransferFunction::IsSafeBinaryRead())

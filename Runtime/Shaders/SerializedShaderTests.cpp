@@ -747,6 +747,72 @@ TEST_F(SerializedShaderTest, BindingsReadExactlyAndRefusePastTheData)
     }
 }
 
+// A stored tag map: the count, then each name and value as a padded string.
+std::vector<uint8_t> StoredTags(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::vector<uint8_t> bytes;
+    auto word = [&bytes](uint32_t value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + 4);
+    };
+    auto text = [&](const std::string& t) {
+        word(uint32_t(t.size()));
+        bytes.insert(bytes.end(), t.begin(), t.end());
+        bytes.resize((bytes.size() + 3) & ~size_t(3));
+    };
+    word(uint32_t(entries.size()));
+    for (const auto& entry : entries)
+    {
+        text(entry.first);
+        text(entry.second);
+    }
+    return bytes;
+}
+
+TEST_F(SerializedShaderTest, TagMapsReadAsTheirNameMap)
+{
+    // A name stored twice keeps its first value; names that give the same
+    // id ("" and "<invalid>" are both no tag) are set in name order.
+    const std::vector<uint8_t> stored = StoredTags({{"Queue", "Geometry"},
+                                                    {"RenderType", "Opaque"},
+                                                    {"Queue", "Transparent"},
+                                                    {"<invalid>", "Second"},
+                                                    {"", "First"},
+                                                    {"LongerThanFifteenCharacters", "AlsoAValueOfSomeLength"}});
+    SerializedTagMap read;
+    EXPECT_EQ(ReadStreamed(read, stored), stored.size());
+    EXPECT_EQ(read.tags.size(), 4u);
+    EXPECT_EQ(read.tags.at(GetShaderTagID("Queue")), GetShaderTagID("Geometry"));
+    EXPECT_EQ(read.tags.at(GetShaderTagID("RenderType")), GetShaderTagID("Opaque"));
+    EXPECT_EQ(read.tags.at(0), GetShaderTagID("Second"));
+    EXPECT_EQ(read.tags.at(GetShaderTagID("LongerThanFifteenCharacters")), GetShaderTagID("AlsoAValueOfSomeLength"));
+
+    // Many entries, each its own tag.
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < 40; ++i)
+        many.emplace_back("Tag" + std::to_string(i), "Value" + std::to_string(i));
+    SerializedTagMap large;
+    ReadStreamed(large, StoredTags(many));
+    ASSERT_EQ(large.tags.size(), 40u);
+    EXPECT_EQ(large.tags.at(GetShaderTagID("Tag39")), GetShaderTagID("Value39"));
+
+    // A count past the data and a map cut inside an entry: reported, and the
+    // tags the map held are left as they were.
+    std::vector<uint8_t> huge = stored;
+    const uint32_t count = 5000;
+    std::memcpy(huge.data(), &count, 4);
+    for (uint64_t range : {uint64_t(huge.size()), uint64_t(30)})
+    {
+        LogCapture log;
+        SerializedTagMap damaged;
+        damaged.tags[GetShaderTagID("Kept")] = GetShaderTagID("Yes");
+        ReadStreamed(damaged, range == huge.size() ? huge : stored, 0, range);
+        ASSERT_EQ(damaged.tags.size(), 1u) << range;
+        EXPECT_EQ(damaged.tags.at(GetShaderTagID("Kept")), GetShaderTagID("Yes"));
+        EXPECT_TRUE(log.Contains(LogType_Error, "corrupted")) << range;
+    }
+}
+
 TEST_F(SerializedShaderTest, TruncatedAndCorruptDataIsReported)
 {
     ShaderKeywordMap::Create("GOLDEN_ON");
