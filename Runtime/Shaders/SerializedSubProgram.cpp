@@ -16,41 +16,48 @@ DOROD_INSTANTIATE_SHADER_RECORD(ShaderBindChannel)
 namespace
 {
 // The bindings as the streamed reader finds them, when all their bytes lie
-// inside the object: the count and two signed bytes a binding, unpacked in
-// one pass, with what TransferShaderVector leaves (the vector exactly as
+// inside the object: the count and two signed bytes a binding, read in
+// line without the element-by-element growth a count from unchecked data
+// needs, leaving what TransferShaderVector leaves (the vector exactly as
 // large as the count whenever its size changes). False, with the cursor
 // back at the count, when the bytes run past the object: the general read
 // then reports it as it does any count beyond the data.
 bool ReadBindChannelsInRange(StreamedBinaryReader& transfer, std::vector<ShaderBindChannel>& channels)
 {
     CachedReader& cursor = transfer.GetCachedReader();
-    if (cursor.HasOutOfBoundsError())
+    if (cursor.GetRemainingBytes() < 4)
         return false;
-    const uint64_t countPosition = cursor.GetAbsolutePosition();
     uint32_t count = 0;
     cursor.Read(count);
-    if (cursor.HasOutOfBoundsError() || uint64_t(count) * 2 > cursor.GetRemainingBytes())
+    if (uint64_t(count) * 2 > cursor.GetRemainingBytes())
     {
-        cursor.SetAbsolutePosition(countPosition);
+        // The count was read whole: it lies just behind.
+        cursor.SetAbsolutePosition(cursor.GetAbsolutePosition() - 4);
         return false;
     }
-    if (channels.size() != count)
+    auto readOne = [&cursor](ShaderBindChannel& channel) {
+        int8_t pair[2];
+        cursor.Read(pair);
+        channel.source = pair[0];
+        channel.target = pair[1];
+    };
+    if (channels.size() == count)
     {
-        std::vector<ShaderBindChannel> exact;
-        exact.resize(count);
-        channels.swap(exact);
+        for (ShaderBindChannel& channel : channels)
+            readOne(channel);
+        if (cursor.HasOutOfBoundsError())
+            std::vector<ShaderBindChannel>().swap(channels);
+        return true;
     }
-    int8_t pairs[2 * 64];
-    for (size_t at = 0; at < count;)
-    {
-        const size_t chunk = std::min<size_t>(count - at, 64);
-        cursor.Read(pairs, chunk * 2);
-        for (size_t i = 0; i < chunk; ++i, ++at)
-        {
-            channels[at].source = pairs[2 * i];
-            channels[at].target = pairs[2 * i + 1];
-        }
-    }
+    std::vector<ShaderBindChannel> exact;
+    exact.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+        readOne(exact.emplace_back());
+    channels.swap(exact);
+    // A block of the source that could not be delivered: as the general
+    // read, nothing kept.
+    if (cursor.HasOutOfBoundsError())
+        std::vector<ShaderBindChannel>().swap(channels);
     return true;
 }
 } // namespace
