@@ -16,6 +16,9 @@
 // restored), unpacks the running platform's blob into a new buffer and
 // parses every entry. Before timing, what it fills is written back and
 // checked against the stored bytes, and its blob against the engine's.
+// Like the engine's read, it passes over a stored "<noninit>" property name
+// (id -1) by its bytes rather than copying it: the floor takes no step the
+// behaviour does not need.
 //
 // The 256-variant load runs, in the same way, beside the steps any such
 // load must take: the blob unpacked into a new buffer and every entry read
@@ -474,6 +477,16 @@ private:
     }
     int32_t PropertyName()
     {
+        // "<noninit>" (id -1), the name most stored values have, is told by
+        // its bytes where they lie, without copying it.
+        static constexpr uint8_t kStoredNoninit[] = {9, 0, 0, 0, '<', 'n', 'o', 'n', 'i', 'n', 'i', 't', '>'};
+        if (m_Ok && size_t(m_End - m_At) >= sizeof(kStoredNoninit) &&
+            std::memcmp(m_At, kStoredNoninit, sizeof(kStoredNoninit)) == 0)
+        {
+            m_At += sizeof(kStoredNoninit);
+            Align();
+            return -1;
+        }
         String(m_Key);
         if (m_Key.size() == 9 && std::memcmp(m_Key.c_str(), "<noninit>", 9) == 0)
             return -1;
