@@ -17,22 +17,32 @@ namespace
 // overwrites the text, so the id's name is only looked up for writing, and
 // "<noninit>" is told apart without interning it.
 template<class TransferFunction>
-void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* fieldName)
+[[gnu::noinline]] void TransferPropertyNameText(TransferFunction& transfer, int32_t& id, const char* fieldName);
+
+template<class TransferFunction>
+inline void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* fieldName)
+{
+    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+    {
+        // Most stored names are "<noninit>": its length and bytes as they
+        // are stored, passed over in line without making the string.
+        static constexpr unsigned char kStoredNoninit[] = {9, 0, 0, 0, '<', 'n', 'o', 'n', 'i', 'n', 'i', 't', '>'};
+        if (transfer.GetCachedReader().SkipIfNext(kStoredNoninit, sizeof(kStoredNoninit)))
+        {
+            transfer.Align();
+            id = -1;
+            return;
+        }
+    }
+    TransferPropertyNameText(transfer, id, fieldName);
+}
+
+// Any other name, and the writers.
+template<class TransferFunction>
+void TransferPropertyNameText(TransferFunction& transfer, int32_t& id, const char* fieldName)
 {
     if constexpr (TransferFunction::IsReading())
     {
-        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
-        {
-            // Most stored names are "<noninit>": its length and bytes as
-            // they are stored, passed over without making the string.
-            static constexpr unsigned char kStoredNoninit[] = {9, 0, 0, 0, '<', 'n', 'o', 'n', 'i', 'n', 'i', 't', '>'};
-            if (transfer.GetCachedReader().SkipIfNext(kStoredNoninit, sizeof(kStoredNoninit)))
-            {
-                transfer.Align();
-                id = -1;
-                return;
-            }
-        }
         core::string name(kMemString);
         transfer.Transfer(name, fieldName);
         bool read = true;
