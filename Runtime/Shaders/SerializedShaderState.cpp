@@ -26,8 +26,17 @@ inline void TransferPropertyName(TransferFunction& transfer, int32_t& id, const 
     {
         // Most stored names are "<noninit>": its length and bytes as they
         // are stored, passed over in line without making the string.
-        static constexpr unsigned char kStoredNoninit[] = {9, 0, 0, 0, '<', 'n', 'o', 'n', 'i', 'n', 'i', 't', '>'};
-        if (transfer.GetCachedReader().SkipIfNext(kStoredNoninit, sizeof(kStoredNoninit)))
+        // At a multiple of 4 with the writer's zero padding, the padding is
+        // passed over with it.
+        static constexpr unsigned char kStoredNoninit[] = {9,   0,   0,   0,   '<', 'n', 'o', 'n',
+                                                           'i', 'n', 'i', 't', '>', 0,   0,   0};
+        CachedReader& cursor = transfer.GetCachedReader();
+        if ((cursor.GetAbsolutePosition() & 3) == 0 && cursor.SkipIfNext(kStoredNoninit, sizeof(kStoredNoninit)))
+        {
+            id = -1;
+            return;
+        }
+        if (cursor.SkipIfNext(kStoredNoninit, 13))
         {
             transfer.Align();
             id = -1;

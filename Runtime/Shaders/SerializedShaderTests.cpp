@@ -813,6 +813,41 @@ TEST_F(SerializedShaderTest, TagMapsReadAsTheirNameMap)
     }
 }
 
+TEST_F(SerializedShaderTest, UnsetPropertyNamesReadWhateverTheirPadding)
+{
+    // "<noninit>" is id -1 with the writer's zero padding and with any
+    // other, and the values after it are read from their own bytes.
+    SerializedStencilOp stored;
+    FastPropertyName cull;
+    cull.Init("_Cull");
+    stored.pass.val = 1.0f;
+    stored.pass.name = -1;
+    stored.fail.val = 2.0f;
+    stored.fail.name = cull.index;
+    stored.zFail.val = 3.0f;
+    stored.zFail.name = -1;
+    stored.comp.val = 4.0f;
+    stored.comp.name = -1;
+    std::vector<uint8_t> bytes = WriteStreamed(stored);
+    // val, count, 9 name bytes, then the padding.
+    ASSERT_EQ(bytes[4 + 4 + 9], 0);
+    for (uint8_t padding : {uint8_t(0), uint8_t(0xAB)})
+    {
+        for (size_t at = 4 + 4 + 9; at < 4 + 4 + 12; ++at)
+            bytes[at] = padding;
+        SerializedStencilOp read;
+        read.pass.name = 7;
+        EXPECT_EQ(ReadStreamed(read, bytes), bytes.size());
+        EXPECT_EQ(read.pass.val, 1.0f);
+        EXPECT_EQ(read.pass.name, -1) << int(padding);
+        EXPECT_EQ(read.fail.val, 2.0f);
+        EXPECT_EQ(read.fail.name, cull.index);
+        EXPECT_EQ(read.zFail.name, -1);
+        EXPECT_EQ(read.comp.val, 4.0f);
+        EXPECT_EQ(read.comp.name, -1);
+    }
+}
+
 TEST_F(SerializedShaderTest, TruncatedAndCorruptDataIsReported)
 {
     ShaderKeywordMap::Create("GOLDEN_ON");
