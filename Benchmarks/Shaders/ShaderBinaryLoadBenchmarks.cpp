@@ -16,6 +16,9 @@
 // restored), unpacks the running platform's blob into a new buffer and
 // parses every entry. Before timing, what it fills is written back and
 // checked against the stored bytes, and its blob against the engine's.
+// Like the engine's read, it passes over a stored "<noninit>" property name
+// (id -1) by its bytes rather than copying it: the floor takes no step the
+// behaviour does not need.
 //
 // The 256-variant load runs, in the same way, beside the steps any such
 // load must take: the blob unpacked into a new buffer and every entry read
@@ -474,6 +477,16 @@ private:
     }
     int32_t PropertyName()
     {
+        // "<noninit>" (id -1), the name most stored values have, is told by
+        // its bytes where they lie, without copying it.
+        static constexpr uint8_t kStoredNoninit[] = {9, 0, 0, 0, '<', 'n', 'o', 'n', 'i', 'n', 'i', 't', '>'};
+        if (m_Ok && size_t(m_End - m_At) >= sizeof(kStoredNoninit) &&
+            std::memcmp(m_At, kStoredNoninit, sizeof(kStoredNoninit)) == 0)
+        {
+            m_At += sizeof(kStoredNoninit);
+            Align();
+            return -1;
+        }
         String(m_Key);
         if (m_Key.size() == 9 && std::memcmp(m_Key.c_str(), "<noninit>", 9) == 0)
             return -1;
@@ -909,11 +922,16 @@ void ReadStoredShader(Shader& shader, const BuiltinLoadBenchShader& stored)
 }
 
 // The engine's load of every stored built-in shader into one object: the
-// streamed read, then each entry of its blob parsed.
-void LoadEveryBuiltinShader(Shader& shader)
+// streamed read, then each entry of its blob parsed. Each read starts from a
+// released form and blob, as a newly made Shader does (read over the last
+// shader's records, it would reuse their strings and vectors where the
+// required steps allocate fresh ones). Kept out of line, as the required
+// steps' round below, so that a profile can single out either.
+[[gnu::noinline]] void LoadEveryBuiltinShader(Shader& shader)
 {
     for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
     {
+        shader.ReleaseSerializedForm();
         ReadStoredShader(shader, stored);
         ParseEveryEntry(shader.GetBlob());
     }
@@ -930,6 +948,20 @@ bool LoadBuiltinByRequiredSteps(const BuiltinLoadBenchShader& stored, IDecompres
     reader.ReadShader(name, form, blob, decompressor, baked);
     benchmark::DoNotOptimize(baked);
     return reader.Ok();
+}
+
+// Every stored built-in shader through the required steps into fresh
+// records, each entry of its blob parsed, and the records freed.
+[[gnu::noinline]] void LoadEveryBuiltinByRequiredSteps(IDecompressor& decompressor)
+{
+    for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
+    {
+        core::string name;
+        SerializedShader form;
+        dynamic_array<uint8_t> blob(kMemShader);
+        benchmark::DoNotOptimize(LoadBuiltinByRequiredSteps(stored, decompressor, name, form, blob));
+        ParseEveryEntry(blob);
+    }
 }
 
 // Whether the required steps fill what the engine's load fills: the records
@@ -984,16 +1016,7 @@ void ShaderLoad_BuiltinShaders(benchmark::State& state)
                 benchmark::DoNotOptimize(raw.get());
             }
         },
-        [&] {
-            for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
-            {
-                core::string name;
-                SerializedShader form;
-                dynamic_array<uint8_t> blob(kMemShader);
-                benchmark::DoNotOptimize(LoadBuiltinByRequiredSteps(stored, *decompressor, name, form, blob));
-                ParseEveryEntry(blob);
-            }
-        });
+        [&] { LoadEveryBuiltinByRequiredSteps(*decompressor); });
     DestroyDecompressor(decompressor);
     DestroySingleObject(shader);
 }

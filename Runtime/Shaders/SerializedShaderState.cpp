@@ -3,9 +3,12 @@
 #include "Runtime/GfxDevice/FastPropertyName.h"
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace
 {
@@ -14,22 +17,41 @@ namespace
 // overwrites the text, so the id's name is only looked up for writing, and
 // "<noninit>" is told apart without interning it.
 template<class TransferFunction>
-void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* fieldName)
+[[gnu::noinline]] void TransferPropertyNameText(TransferFunction& transfer, int32_t& id, const char* fieldName);
+
+template<class TransferFunction>
+inline void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* fieldName)
+{
+    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+    {
+        // Most stored names are "<noninit>": its length and bytes as they
+        // are stored, passed over in line without making the string.
+        // At a multiple of 4 with the writer's zero padding, the padding is
+        // passed over with it.
+        static constexpr unsigned char kStoredNoninit[] = {9,   0,   0,   0,   '<', 'n', 'o', 'n',
+                                                           'i', 'n', 'i', 't', '>', 0,   0,   0};
+        CachedReader& cursor = transfer.GetCachedReader();
+        if ((cursor.GetAbsolutePosition() & 3) == 0 && cursor.SkipIfNext(kStoredNoninit, sizeof(kStoredNoninit)))
+        {
+            id = -1;
+            return;
+        }
+        if (cursor.SkipIfNext(kStoredNoninit, 13))
+        {
+            transfer.Align();
+            id = -1;
+            return;
+        }
+    }
+    TransferPropertyNameText(transfer, id, fieldName);
+}
+
+// Any other name, and the writers.
+template<class TransferFunction>
+void TransferPropertyNameText(TransferFunction& transfer, int32_t& id, const char* fieldName)
 {
     if constexpr (TransferFunction::IsReading())
     {
-        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
-        {
-            // Most stored names are "<noninit>": its length and bytes as
-            // they are stored, passed over without making the string.
-            static constexpr unsigned char kStoredNoninit[] = {9, 0, 0, 0, '<', 'n', 'o', 'n', 'i', 'n', 'i', 't', '>'};
-            if (transfer.GetCachedReader().SkipIfNext(kStoredNoninit, sizeof(kStoredNoninit)))
-            {
-                transfer.Align();
-                id = -1;
-                return;
-            }
-        }
         core::string name(kMemString);
         transfer.Transfer(name, fieldName);
         bool read = true;
@@ -56,6 +78,90 @@ void TransferPropertyName(TransferFunction& transfer, int32_t& id, const char* f
     }
 }
 
+// A tag map of a few entries as the streamed reader finds it, read by the
+// same steps as the general read of its name map (the count, each name and
+// value a string read and padded, a read past the data leaving the tags as
+// they were) but into one text buffer rather than a map node and two
+// strings an entry: a stored name met again keeps its first value, and the
+// tags are set in name order, as from the map. False, with the cursor back
+// at the count, for a map too large for the buffers or a count beyond the
+// data: the general read then takes it (and reports the count).
+bool ReadFewStreamedTags(StreamedBinaryReader& transfer, std::map<ShaderTagID, ShaderTagID>& tags)
+{
+    constexpr uint32_t kMaxEntries = 32;
+    constexpr size_t kLocalText = 1024;
+    CachedReader& cursor = transfer.GetCachedReader();
+    const uint64_t countPosition = cursor.GetAbsolutePosition();
+    uint32_t count = 0;
+    cursor.Read(count);
+    if (count == 0)
+        return true;
+    if (count > kMaxEntries || count > cursor.GetRemainingBytes())
+    {
+        cursor.SetAbsolutePosition(countPosition);
+        return false;
+    }
+    struct Entry
+    {
+        std::string_view name;
+        uint32_t valueAt;
+    };
+    Entry entries[kMaxEntries];
+    char localText[kLocalText];
+    std::vector<char> heapText;
+    char* text = localText;
+    size_t capacity = kLocalText;
+    size_t used = 0;
+    // Offsets, not views, until every text is in: the buffer may move.
+    uint32_t nameAt[kMaxEntries];
+    uint32_t nameLength[kMaxEntries];
+    core::string scratch(kMemString);
+    auto keep = [&](const core::string& read) -> uint32_t {
+        const size_t need = used + read.size() + 1;
+        if (need > capacity)
+        {
+            capacity = std::max(need, capacity * 2);
+            std::vector<char> grown(capacity);
+            std::memcpy(grown.data(), text, used);
+            heapText.swap(grown);
+            text = heapText.data();
+        }
+        const uint32_t at = uint32_t(used);
+        std::memcpy(text + used, read.c_str(), read.size() + 1);
+        used += read.size() + 1;
+        return at;
+    };
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        transfer.Transfer(scratch, "tag");
+        nameLength[i] = uint32_t(scratch.size());
+        nameAt[i] = keep(scratch);
+        transfer.Transfer(scratch, "tag");
+        entries[i].valueAt = keep(scratch);
+        if (cursor.HasOutOfBoundsError())
+            return true;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        entries[i].name = std::string_view(text + nameAt[i], nameLength[i]);
+    // Name order, the first of equal names ahead (an insertion sort: a few
+    // entries, and stable without the buffer a stable_sort takes).
+    for (uint32_t i = 1; i < count; ++i)
+    {
+        const Entry entry = entries[i];
+        uint32_t at = i;
+        for (; at > 0 && entry.name < entries[at - 1].name; --at)
+            entries[at] = entries[at - 1];
+        entries[at] = entry;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (i > 0 && entries[i].name == entries[i - 1].name)
+            continue;
+        tags[GetShaderTagID(entries[i].name.data())] = GetShaderTagID(text + entries[i].valueAt);
+    }
+    return true;
+}
+
 const char* const kRenderTargetBlendNames[SerializedShaderState::kRenderTargetCount] = {
     "rtBlend0", "rtBlend1", "rtBlend2", "rtBlend3", "rtBlend4", "rtBlend5", "rtBlend6", "rtBlend7"};
 } // namespace
@@ -68,6 +174,11 @@ void SerializedTagMap::Transfer(TransferFunction& transfer)
         return;
     else if constexpr (TransferFunction::IsReading())
     {
+        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+        {
+            if (ReadFewStreamedTags(transfer, tags))
+                return;
+        }
         NameMap names;
         transfer.Transfer(names, "tags");
         if constexpr (TransferFunction::IsSafeBinaryRead())

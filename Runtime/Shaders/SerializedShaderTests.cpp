@@ -707,6 +707,147 @@ TEST_F(SerializedShaderTest, RemappingVisitsOnlyTheDependencies)
     EXPECT_EQ(shader->GetDependencies()[1].GetInstanceID(), 4);
 }
 
+TEST_F(SerializedShaderTest, BindingsReadExactlyAndRefusePastTheData)
+{
+    // More bindings than the reader unpacks at a time, with signed bytes.
+    ParserBindChannels stored;
+    for (int i = 0; i < 70; ++i)
+        stored.m_Channels.push_back(ShaderBindChannel{i % 2 == 0 ? -1 : i, 127 - i});
+    stored.m_SourceMap = 0x5A;
+    const std::vector<uint8_t> bytes = WriteStreamed(stored);
+
+    ParserBindChannels read;
+    read.m_Channels.resize(100);
+    ReadStreamed(read, bytes);
+    ASSERT_EQ(read.m_Channels.size(), 70u);
+    EXPECT_EQ(read.m_Channels.capacity(), 70u);
+    for (int i = 0; i < 70; ++i)
+    {
+        EXPECT_EQ(read.m_Channels[i].source, i % 2 == 0 ? -1 : i) << i;
+        EXPECT_EQ(read.m_Channels[i].target, 127 - i) << i;
+    }
+    EXPECT_EQ(read.m_SourceMap, 0x5A);
+    read.m_Channels.reserve(90);
+    ReadStreamed(read, bytes);
+    EXPECT_EQ(read.m_Channels.capacity(), 90u);
+
+    // A count beyond the data, and bindings cut short by the object's end.
+    std::vector<uint8_t> huge = bytes;
+    const uint32_t count = 1000;
+    std::memcpy(huge.data(), &count, 4);
+    for (uint64_t range : {uint64_t(huge.size()), uint64_t(4 + 2 * 40)})
+    {
+        const std::vector<uint8_t>& data = range == huge.size() ? huge : bytes;
+        LogCapture log;
+        ParserBindChannels damaged;
+        damaged.m_Channels.resize(3);
+        ReadStreamed(damaged, data, 0, range);
+        EXPECT_TRUE(damaged.m_Channels.empty()) << range;
+        EXPECT_TRUE(log.Contains(LogType_Error, "corrupted")) << range;
+    }
+}
+
+// A stored tag map: the count, then each name and value as a padded string.
+std::vector<uint8_t> StoredTags(const std::vector<std::pair<std::string, std::string>>& entries)
+{
+    std::vector<uint8_t> bytes;
+    auto word = [&bytes](uint32_t value) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(&value);
+        bytes.insert(bytes.end(), p, p + 4);
+    };
+    auto text = [&](const std::string& t) {
+        word(uint32_t(t.size()));
+        bytes.insert(bytes.end(), t.begin(), t.end());
+        bytes.resize((bytes.size() + 3) & ~size_t(3));
+    };
+    word(uint32_t(entries.size()));
+    for (const auto& entry : entries)
+    {
+        text(entry.first);
+        text(entry.second);
+    }
+    return bytes;
+}
+
+TEST_F(SerializedShaderTest, TagMapsReadAsTheirNameMap)
+{
+    // A name stored twice keeps its first value; names that give the same
+    // id ("" and "<invalid>" are both no tag) are set in name order.
+    const std::vector<uint8_t> stored = StoredTags({{"Queue", "Geometry"},
+                                                    {"RenderType", "Opaque"},
+                                                    {"Queue", "Transparent"},
+                                                    {"<invalid>", "Second"},
+                                                    {"", "First"},
+                                                    {"LongerThanFifteenCharacters", "AlsoAValueOfSomeLength"}});
+    SerializedTagMap read;
+    EXPECT_EQ(ReadStreamed(read, stored), stored.size());
+    EXPECT_EQ(read.tags.size(), 4u);
+    EXPECT_EQ(read.tags.at(GetShaderTagID("Queue")), GetShaderTagID("Geometry"));
+    EXPECT_EQ(read.tags.at(GetShaderTagID("RenderType")), GetShaderTagID("Opaque"));
+    EXPECT_EQ(read.tags.at(0), GetShaderTagID("Second"));
+    EXPECT_EQ(read.tags.at(GetShaderTagID("LongerThanFifteenCharacters")), GetShaderTagID("AlsoAValueOfSomeLength"));
+
+    // Many entries, each its own tag.
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < 40; ++i)
+        many.emplace_back("Tag" + std::to_string(i), "Value" + std::to_string(i));
+    SerializedTagMap large;
+    ReadStreamed(large, StoredTags(many));
+    ASSERT_EQ(large.tags.size(), 40u);
+    EXPECT_EQ(large.tags.at(GetShaderTagID("Tag39")), GetShaderTagID("Value39"));
+
+    // A count past the data and a map cut inside an entry: reported, and the
+    // tags the map held are left as they were.
+    std::vector<uint8_t> huge = stored;
+    const uint32_t count = 5000;
+    std::memcpy(huge.data(), &count, 4);
+    for (uint64_t range : {uint64_t(huge.size()), uint64_t(30)})
+    {
+        LogCapture log;
+        SerializedTagMap damaged;
+        damaged.tags[GetShaderTagID("Kept")] = GetShaderTagID("Yes");
+        ReadStreamed(damaged, range == huge.size() ? huge : stored, 0, range);
+        ASSERT_EQ(damaged.tags.size(), 1u) << range;
+        EXPECT_EQ(damaged.tags.at(GetShaderTagID("Kept")), GetShaderTagID("Yes"));
+        EXPECT_TRUE(log.Contains(LogType_Error, "corrupted")) << range;
+    }
+}
+
+TEST_F(SerializedShaderTest, UnsetPropertyNamesReadWhateverTheirPadding)
+{
+    // "<noninit>" is id -1 with the writer's zero padding and with any
+    // other, and the values after it are read from their own bytes.
+    SerializedStencilOp stored;
+    FastPropertyName cull;
+    cull.Init("_Cull");
+    stored.pass.val = 1.0f;
+    stored.pass.name = -1;
+    stored.fail.val = 2.0f;
+    stored.fail.name = cull.index;
+    stored.zFail.val = 3.0f;
+    stored.zFail.name = -1;
+    stored.comp.val = 4.0f;
+    stored.comp.name = -1;
+    std::vector<uint8_t> bytes = WriteStreamed(stored);
+    // val, count, 9 name bytes, then the padding.
+    ASSERT_EQ(bytes[4 + 4 + 9], 0);
+    for (uint8_t padding : {uint8_t(0), uint8_t(0xAB)})
+    {
+        for (size_t at = 4 + 4 + 9; at < 4 + 4 + 12; ++at)
+            bytes[at] = padding;
+        SerializedStencilOp read;
+        read.pass.name = 7;
+        EXPECT_EQ(ReadStreamed(read, bytes), bytes.size());
+        EXPECT_EQ(read.pass.val, 1.0f);
+        EXPECT_EQ(read.pass.name, -1) << int(padding);
+        EXPECT_EQ(read.fail.val, 2.0f);
+        EXPECT_EQ(read.fail.name, cull.index);
+        EXPECT_EQ(read.zFail.name, -1);
+        EXPECT_EQ(read.comp.val, 4.0f);
+        EXPECT_EQ(read.comp.name, -1);
+    }
+}
+
 TEST_F(SerializedShaderTest, TruncatedAndCorruptDataIsReported)
 {
     ShaderKeywordMap::Create("GOLDEN_ON");

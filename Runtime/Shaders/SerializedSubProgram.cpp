@@ -2,6 +2,9 @@
 
 #include "Runtime/Serialize/TransferFunctions.h"
 
+#include <algorithm>
+#include <type_traits>
+
 template<class TransferFunction>
 void ShaderBindChannel::Transfer(TransferFunction& transfer)
 {
@@ -10,11 +13,68 @@ void ShaderBindChannel::Transfer(TransferFunction& transfer)
 }
 DOROD_INSTANTIATE_SHADER_RECORD(ShaderBindChannel)
 
+namespace
+{
+// The bindings as the streamed reader finds them, when all their bytes lie
+// inside the object: the count and two signed bytes a binding, read in
+// line without the element-by-element growth a count from unchecked data
+// needs, leaving what TransferShaderVector leaves (the vector exactly as
+// large as the count whenever its size changes). False, with the cursor
+// back at the count, when the bytes run past the object: the general read
+// then reports it as it does any count beyond the data.
+bool ReadBindChannelsInRange(StreamedBinaryReader& transfer, std::vector<ShaderBindChannel>& channels)
+{
+    CachedReader& cursor = transfer.GetCachedReader();
+    if (cursor.GetRemainingBytes() < 4)
+        return false;
+    uint32_t count = 0;
+    cursor.Read(count);
+    if (uint64_t(count) * 2 > cursor.GetRemainingBytes())
+    {
+        // The count was read whole: it lies just behind.
+        cursor.SetAbsolutePosition(cursor.GetAbsolutePosition() - 4);
+        return false;
+    }
+    auto readOne = [&cursor](ShaderBindChannel& channel) {
+        int8_t pair[2];
+        cursor.Read(pair);
+        channel.source = pair[0];
+        channel.target = pair[1];
+    };
+    if (channels.size() == count)
+    {
+        for (ShaderBindChannel& channel : channels)
+            readOne(channel);
+        if (cursor.HasOutOfBoundsError())
+            std::vector<ShaderBindChannel>().swap(channels);
+        return true;
+    }
+    std::vector<ShaderBindChannel> exact;
+    exact.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+        readOne(exact.emplace_back());
+    channels.swap(exact);
+    // A block of the source that could not be delivered: as the general
+    // read, nothing kept.
+    if (cursor.HasOutOfBoundsError())
+        std::vector<ShaderBindChannel>().swap(channels);
+    return true;
+}
+} // namespace
+
 template<class TransferFunction>
 void ParserBindChannels::Transfer(TransferFunction& transfer)
 {
     // Two bytes per binding: the vector is padded, and padded again.
-    TransferShaderVector(transfer, m_Channels, "m_Channels");
+    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+    {
+        if (ReadBindChannelsInRange(transfer, m_Channels))
+            transfer.Align();
+        else
+            TransferShaderVector(transfer, m_Channels, "m_Channels");
+    }
+    else
+        TransferShaderVector(transfer, m_Channels, "m_Channels");
     transfer.Align();
     TRANSFER(m_SourceMap);
 }

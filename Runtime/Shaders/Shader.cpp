@@ -13,6 +13,8 @@
 #include "Runtime/Shaders/ShaderPlatformBlob.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <type_traits>
+
 DOROD_IMPLEMENT_OBJECT(Shader)
 
 Shader* Shader::s_ErrorShader = nullptr;
@@ -27,6 +29,63 @@ const int kMaxNestedRuntimeFormBuilds = 128;
 int s_NestedRuntimeFormBuilds = 0;
 
 Shader::BuiltinShaderFinder s_BuiltinShaderFinder = nullptr;
+
+// Room on the stack for the platform tables of the usual shader: a few
+// platforms, and compressed program data that fits a small buffer.
+struct SmallPlatformTables
+{
+    static constexpr uint32_t kMaxPlatforms = 32;
+    static constexpr uint32_t kMaxCompressedBytes = 4096;
+    uint32_t words[4][kMaxPlatforms];
+    uint8_t compressed[kMaxCompressedBytes];
+};
+
+// The streamed reader's platform tables read into small's room, without a
+// temporary allocation for each table: each a count and its words (the
+// blob's bytes then padded), as the general read of the five arrays takes
+// them, when every count fits the room and the bytes lie inside the object.
+// False, with the cursor back where it was and the tables untouched, for
+// anything else: the general read then takes them (and reports a count
+// beyond the data).
+bool ReadSmallPlatformTables(StreamedBinaryReader& transfer, ShaderPlatformTables& tables, SmallPlatformTables& small)
+{
+    CachedReader& cursor = transfer.GetCachedReader();
+    const uint64_t start = cursor.GetAbsolutePosition();
+    uint32_t counts[5];
+    for (int table = 0; table < 5; ++table)
+    {
+        const uint32_t limit = table < 4 ? SmallPlatformTables::kMaxPlatforms : SmallPlatformTables::kMaxCompressedBytes;
+        const uint64_t elementSize = table < 4 ? 4 : 1;
+        if (cursor.GetRemainingBytes() < 4)
+            break;
+        uint32_t count = 0;
+        cursor.Read(count);
+        const uint64_t bytes = count * elementSize;
+        // The padding after the blob's bytes must lie inside the object too.
+        const uint64_t padding = (4 - ((cursor.GetAbsolutePosition() + bytes) & 3)) & 3;
+        if (count > limit || bytes + padding > cursor.GetRemainingBytes())
+            break;
+        if (table < 4)
+            cursor.Read(small.words[table], size_t(bytes));
+        else
+            cursor.Read(small.compressed, size_t(bytes));
+        transfer.Align();
+        if (cursor.HasOutOfBoundsError())
+            break;
+        counts[table] = count;
+        if (table == 4)
+        {
+            tables.platforms.assign_external(small.words[0], counts[0]);
+            tables.offsets.assign_external(small.words[1], counts[1]);
+            tables.compressedLengths.assign_external(small.words[2], counts[2]);
+            tables.decompressedLengths.assign_external(small.words[3], counts[3]);
+            tables.compressedBlob.assign_external(small.compressed, counts[4]);
+            return true;
+        }
+    }
+    cursor.SetAbsolutePosition(start);
+    return false;
+}
 
 const char kErrorShaderName[] = "Internal-ErrorShader.shader";
 const char kClearShaderName[] = "Internal-Clear.shader";
@@ -366,13 +425,24 @@ void Shader::Transfer(TransferFunction& transfer)
         // Read into temporaries and written empty: the object keeps no
         // compressed data.
         ShaderPlatformTables tables;
-        transfer.Transfer(tables.platforms, "platforms", kAlignBytesFlag);
-        transfer.Transfer(tables.offsets, "offsets", kAlignBytesFlag);
-        transfer.Transfer(tables.compressedLengths, "compressedLengths", kAlignBytesFlag);
-        transfer.Transfer(tables.decompressedLengths, "decompressedLengths", kAlignBytesFlag);
-        transfer.Transfer(tables.compressedBlob, "compressedBlob", kAlignBytesFlag);
-        if constexpr (TransferFunction::IsReading())
-            UnpackPlatformBlob(tables);
+        bool readSmall = false;
+        if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+        {
+            SmallPlatformTables small;
+            readSmall = ReadSmallPlatformTables(transfer, tables, small);
+            if (readSmall)
+                UnpackPlatformBlob(tables);
+        }
+        if (!readSmall)
+        {
+            transfer.Transfer(tables.platforms, "platforms", kAlignBytesFlag);
+            transfer.Transfer(tables.offsets, "offsets", kAlignBytesFlag);
+            transfer.Transfer(tables.compressedLengths, "compressedLengths", kAlignBytesFlag);
+            transfer.Transfer(tables.decompressedLengths, "decompressedLengths", kAlignBytesFlag);
+            transfer.Transfer(tables.compressedBlob, "compressedBlob", kAlignBytesFlag);
+            if constexpr (TransferFunction::IsReading())
+                UnpackPlatformBlob(tables);
+        }
     }
 
     transfer.Transfer(m_Dependencies, "m_Dependencies", kAlignBytesFlag);

@@ -197,6 +197,46 @@ TEST_F(ShaderObjectBlobTest, BothReadersUnpackTheRunningPlatformsBlob)
     EXPECT_EQ(variant->GetParameters().GetTextureParams().size(), 1u);
 }
 
+TEST_F(ShaderObjectBlobTest, LargeTablesAndBlobsLoadAsSmallOnes)
+{
+    // Program text LZ4 cannot shrink below a few kilobytes, and tables of
+    // more platforms than a shader usually has: both readers give the
+    // running platform's blob whole.
+    std::string code;
+    uint32_t state = 12345;
+    for (int i = 0; i < 9000; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        code.push_back(char('!' + (state >> 24) % 90));
+    }
+    const std::vector<uint8_t> large = W::WritePlatformBlob({W::WriteProgramEntry(ObjectBlobEntry(4, code))});
+    const std::vector<uint8_t> small = W::WritePlatformBlob({W::WriteProgramEntry(ObjectBlobEntry(4, "small"))});
+    for (int others : {0, 40})
+    {
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> platforms;
+        for (int i = 0; i < others; ++i)
+            platforms.push_back({uint32_t(100 + i), small});
+        platforms.push_back({9, large});
+        const W::PlatformTables tables = W::CompressPlatformBlobs(platforms);
+        ASSERT_GT(tables.compressedBlob.size(), 4096u);
+        const std::vector<uint8_t> bytes = W::WriteShaderObject("Test/Object", ObjectBlobParsedForm(), tables);
+        ObjectBlobDevice device(kGfxRendererOpenGLES3x);
+        for (bool safe : {false, true})
+        {
+            Shader* shader = Make();
+            LogCapture log;
+            if (safe)
+                ReadSafe(*shader, bytes);
+            else
+                ReadStreamed(*shader, bytes);
+            EXPECT_EQ(log.Count(), 0u) << others << (safe ? " safe" : " streamed");
+            EXPECT_EQ(ObjectBlobText(shader->GetBlob()), std::string(large.begin(), large.end()))
+                << others << (safe ? " safe" : " streamed");
+            EXPECT_TRUE(shader->IsShaderBaked());
+        }
+    }
+}
+
 TEST_F(ShaderObjectBlobTest, ABadTableLeavesTheShaderWithoutProgramData)
 {
     ObjectBlobDevice device(kGfxRendererOpenGLES3x);

@@ -1,6 +1,7 @@
 #include "Runtime/Shaders/ShaderPlatformBlob.h"
 
 #include "Runtime/Files/Compression.h"
+#include "Runtime/Files/Lz4Decompressor.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/StringFormat.h"
@@ -112,12 +113,12 @@ void UnpackShaderPlatformBlob(const dynamic_array<uint32_t>& platforms, const dy
         return;
     }
 
-    IDecompressor* decompressor = CreateDecompressor(kCompressionLz4HC, kMemShader);
-    if (decompressor == nullptr)
-        return;
+    // The blobs are LZ4 blocks, and the LZ4 decoder keeps no state: one on
+    // the stack, without the heap codec a CreateDecompressor would make for
+    // every shader loaded.
+    Lz4Decompressor decompressor(kMemShader);
     uint32_t index = FindPlatformBlobIndex(platforms);
     if (index < decompressedLengths.size())
-        DecompressPlatformBlob(*decompressor, compressedBlob, blob, decompressedLengths[index],
+        DecompressPlatformBlob(decompressor, compressedBlob, blob, decompressedLengths[index],
                                compressedLengths[index], offsets[index], shaderName, instanceID);
-    DestroyDecompressor(decompressor);
 }
