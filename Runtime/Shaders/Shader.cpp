@@ -423,12 +423,13 @@ void Shader::Transfer(TransferFunction& transfer)
         }
 
         // Read into temporaries and written empty: the object keeps no
-        // compressed data.
+        // compressed data. The streamed reader's room for small tables
+        // outlives the tables, which may point into it.
+        SmallPlatformTables small;
         ShaderPlatformTables tables;
         bool readSmall = false;
         if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
         {
-            SmallPlatformTables small;
             readSmall = ReadSmallPlatformTables(transfer, tables, small);
             if (readSmall)
                 UnpackPlatformBlob(tables);
