@@ -12,10 +12,11 @@
 // direct reader over the object's bytes, one bounds check a field and
 // nothing of the transfer machinery, that fills the same records as the
 // streamed reader (every vector of exactly its count, every string and name
-// table, the tag and property ids interned, the pass names and keyword sets
-// restored), unpacks the running platform's blob into a new buffer and
-// parses every entry. Before timing, what it fills is written back and
-// checked against the stored bytes, and its blob against the engine's.
+// table, the object's name interned as a named object holds it, the tag and
+// property ids interned, the pass names and keyword sets restored), unpacks
+// the running platform's blob into a new buffer and parses every entry.
+// Before timing, what it fills is written back and checked against the
+// stored bytes, and its blob against the engine's.
 // Like the engine's read, it passes over a stored "<noninit>" property name
 // (id -1) by its bytes rather than copying it: the floor takes no step the
 // behaviour does not need.
@@ -28,6 +29,7 @@
 // against the engine's record of every entry.
 #include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/BenchmarkRatio.h"
+#include "Runtime/BaseClasses/InternedString.h"
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Files/Compression.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
@@ -325,10 +327,10 @@ public:
     // The object's fields: its name, the parsed form, the running platform's
     // blob unpacked into blob, the dependencies (none stored here) and the
     // baked flag.
-    void ReadShader(core::string& name, SerializedShader& form, dynamic_array<uint8_t>& blob,
+    void ReadShader(InternedString& name, SerializedShader& form, dynamic_array<uint8_t>& blob,
                     IDecompressor& decompressor, bool& baked)
     {
-        String(name);
+        Name(name);
         ReadSerializedShader(form);
         const uint32_t platformCount = Count(4);
         const uint8_t* platforms = Take(platformCount * 4);
@@ -453,6 +455,24 @@ private:
         const uint32_t length = Count(1);
         const uint8_t* bytes = Take(length);
         text.assign(reinterpret_cast<const char*>(bytes), m_Ok ? length : 0);
+        Align();
+    }
+    // The object's name as a named object holds it: interned (a common
+    // string shares the table's copy), from NUL-terminated text.
+    void Name(InternedString& name)
+    {
+        const uint32_t length = Count(1);
+        const uint8_t* bytes = Take(length);
+        const size_t taken = m_Ok ? length : 0;
+        char text[256];
+        if (taken < sizeof(text))
+        {
+            std::memcpy(text, bytes, taken);
+            text[taken] = '\0';
+            name.Assign(text, kMemString);
+        }
+        else
+            name.Assign(core::string(reinterpret_cast<const char*>(bytes), taken, kMemString).c_str(), kMemString);
         Align();
     }
     template<class T, class ReadOne>
@@ -941,7 +961,7 @@ void ReadStoredShader(Shader& shader, const BuiltinLoadBenchShader& stored)
 // One stored shader through the required steps into fresh records; false
 // when the reader refused the bytes.
 bool LoadBuiltinByRequiredSteps(const BuiltinLoadBenchShader& stored, IDecompressor& decompressor,
-                                core::string& name, SerializedShader& form, dynamic_array<uint8_t>& blob)
+                                InternedString& name, SerializedShader& form, dynamic_array<uint8_t>& blob)
 {
     RequiredStepsShaderReader reader(stored.bytes.data(), stored.bytes.size());
     bool baked = false;
@@ -956,7 +976,7 @@ bool LoadBuiltinByRequiredSteps(const BuiltinLoadBenchShader& stored, IDecompres
 {
     for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
     {
-        core::string name;
+        InternedString name;
         SerializedShader form;
         dynamic_array<uint8_t> blob(kMemShader);
         benchmark::DoNotOptimize(LoadBuiltinByRequiredSteps(stored, decompressor, name, form, blob));
@@ -970,7 +990,7 @@ bool RequiredStepsMatchTheEngine(Shader& shader, IDecompressor& decompressor)
 {
     for (const BuiltinLoadBenchShader& stored : *s_BuiltinLoad)
     {
-        core::string name;
+        InternedString name;
         SerializedShader form;
         dynamic_array<uint8_t> blob(kMemShader);
         if (!LoadBuiltinByRequiredSteps(stored, decompressor, name, form, blob))

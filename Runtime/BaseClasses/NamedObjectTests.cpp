@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/Testing/EngineTestStartup.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/CommonString.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/Testing/SerializeTestHelpers.h"
 #include "Runtime/Serialize/TransferFunctions.h"
@@ -29,6 +30,19 @@ struct WithoutName
     static TypeRecord s_Record;
 };
 TypeRecord WithoutName::s_Record;
+
+// A named object's fields, then a 32-bit word.
+struct NameThenWord
+{
+    NamedObject* named;
+    int32_t after = 0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        named->Transfer(transfer);
+        TRANSFER(after);
+    }
+};
 
 class NamedObjectTest : public ::testing::Test
 {
@@ -104,6 +118,33 @@ TEST_F(NamedObjectTest, NameIsAStringPaddedToFourInTheStreamedLayout)
     }
 }
 
+// Names on either side of 256 characters, then a field after the padding;
+// a stored name that is one of the common strings shares the table's copy.
+TEST_F(NamedObjectTest, StreamedNamesOfAnyLengthReadWholeAndAligned)
+{
+    for (size_t length : {3u, 255u, 256u, 257u, 1000u})
+    {
+        std::string text(length, 'n');
+        text[0] = 'A';
+        text[length - 1] = 'Z';
+        NamedObject* named = Make();
+        named->SetName(text.c_str());
+        std::vector<uint8_t> bytes = WriteStreamed(*named);
+        ASSERT_EQ(bytes.size(), 4 + ((length + 3) & ~size_t(3))) << length;
+        bytes.insert(bytes.end(), {7, 0, 0, 0});
+        NamedObject* copy = Make();
+        copy->SetName("Previous");
+        NameThenWord read{copy};
+        EXPECT_EQ(ReadStreamed(read, bytes), bytes.size()) << length;
+        EXPECT_EQ(copy->GetName(), text) << length;
+        EXPECT_EQ(read.after, 7) << length;
+    }
+    NamedObject* common = Make();
+    ReadStreamed(*common, {4, 0, 0, 0, 'B', 'a', 's', 'e'});
+    EXPECT_STREQ(common->GetName(), "Base");
+    EXPECT_TRUE(IsCommonStringPointer(common->GetName()));
+}
+
 TEST_F(NamedObjectTest, CorruptLengthLeavesAnEmptyName)
 {
     NamedObject* named = Make();
@@ -112,6 +153,18 @@ TEST_F(NamedObjectTest, CorruptLengthLeavesAnEmptyName)
     ReadStreamed(*named, {0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c', 'd'});
     EXPECT_STREQ(named->GetName(), "");
     EXPECT_TRUE(log.Contains(LogType_Error, "[Position out of bounds!]"));
+
+    // A negative length and one just past the data report the same way.
+    for (const std::vector<uint8_t>& bytes : {std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c', 'd'},
+                                              std::vector<uint8_t>{5, 0, 0, 0, 'a', 'b', 'c', 'd'}})
+    {
+        NamedObject* other = Make();
+        other->SetName("Keep");
+        LogCapture otherLog;
+        ReadStreamed(*other, bytes);
+        EXPECT_STREQ(other->GetName(), "");
+        EXPECT_TRUE(otherLog.Contains(LogType_Error, "[Position out of bounds!]"));
+    }
 }
 
 TEST_F(NamedObjectTest, TypeTreeAndTolerantReading)

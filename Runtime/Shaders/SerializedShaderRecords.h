@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,7 +29,17 @@ template<class TransferFunction, class T>
 void TransferShaderVector(TransferFunction& transfer, std::vector<T>& data, const char* name)
 {
     const size_t before = data.size();
-    transfer.Transfer(data, name, kAlignBytesFlag);
+    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+    {
+        // The stored records keep the position on a multiple of 4, so the
+        // align after them mostly has nothing to pass over: at a multiple
+        // of 4 it would leave the cursor where it is in every state.
+        transfer.Transfer(data, name);
+        if ((transfer.GetCachedReader().GetAbsolutePosition() & 3) != 0)
+            transfer.Align();
+    }
+    else
+        transfer.Transfer(data, name, kAlignBytesFlag);
     if constexpr (TransferFunction::IsReading())
     {
         if (data.size() != before && data.capacity() != data.size())

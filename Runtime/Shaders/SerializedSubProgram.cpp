@@ -72,10 +72,15 @@ void ParserBindChannels::Transfer(TransferFunction& transfer)
             transfer.Align();
         else
             TransferShaderVector(transfer, m_Channels, "m_Channels");
+        // Aligned already: the second align only where it has work.
+        if ((transfer.GetCachedReader().GetAbsolutePosition() & 3) != 0)
+            transfer.Align();
     }
     else
+    {
         TransferShaderVector(transfer, m_Channels, "m_Channels");
-    transfer.Align();
+        transfer.Align();
+    }
     TRANSFER(m_SourceMap);
 }
 DOROD_INSTANTIATE_SHADER_RECORD(ParserBindChannels)
