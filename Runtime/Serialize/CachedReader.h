@@ -101,6 +101,24 @@ public:
         }
         return false;
     }
+    // Moves the cursor past a stored 32-bit count of 0 in the cached bytes;
+    // otherwise the cursor stays and the answer is false. In line at every
+    // call: readers of many record lists, most of them empty, take this
+    // before the general container read.
+    __attribute__((always_inline)) bool SkipIfNextCountIsZero()
+    {
+        uint32_t count;
+        if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(sizeof(count)))
+        {
+            std::memcpy(&count, m_CachePosition, sizeof(count));
+            if (count == 0)
+            {
+                m_CachePosition += sizeof(count);
+                return true;
+            }
+        }
+        return false;
+    }
     // Moves the cursor to the next multiple of 4 of the absolute stream
     // position (not of the offset in the range: objects in serialized files
     // start at multiples of 4, so both agree there). Padding inside a locked

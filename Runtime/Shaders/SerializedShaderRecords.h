@@ -34,7 +34,12 @@ void TransferShaderVector(TransferFunction& transfer, std::vector<T>& data, cons
         // The stored records keep the position on a multiple of 4, so the
         // align after them mostly has nothing to pass over: at a multiple
         // of 4 it would leave the cursor where it is in every state.
-        transfer.Transfer(data, name);
+        // Most record lists are empty: a stored count of 0 is taken in
+        // line, leaving the vector empty as the container read does.
+        if (transfer.GetCachedReader().SkipIfNextCountIsZero())
+            data.clear();
+        else
+            transfer.Transfer(data, name);
         if ((transfer.GetCachedReader().GetAbsolutePosition() & 3) != 0)
             transfer.Align();
     }
