@@ -123,8 +123,10 @@ public:
     // position (not of the offset in the range: objects in serialized files
     // start at multiples of 4, so both agree there). Padding inside a locked
     // block (which, unlike the stand-in for a missing one, is not empty)
-    // moves the cursor in line.
-    void Align()
+    // moves the cursor in line, at every call: out of line (the compiler's
+    // choice where a reader takes many fields) the call costs more than
+    // the step.
+    __attribute__((always_inline)) void Align()
     {
         const ptrdiff_t padding = static_cast<ptrdiff_t>((4 - (GetAbsolutePosition() & 3)) & 3);
         if (m_CacheStart != m_CacheEnd && m_CacheEnd - m_CachePosition >= padding)
