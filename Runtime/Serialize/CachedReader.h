@@ -62,6 +62,19 @@ public:
         }
         ReadSlow(&value, sizeof(T));
     }
+    // Read, kept in line at every call, for readers of many fields where
+    // the compiler would otherwise call it out of line.
+    template<class T>
+    __attribute__((always_inline)) void ReadInline(T& value)
+    {
+        if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(sizeof(T)))
+        {
+            std::memcpy(&value, m_CachePosition, sizeof(T));
+            m_CachePosition += sizeof(T);
+            return;
+        }
+        ReadSlow(&value, sizeof(T));
+    }
     // The out-of-line read at the cursor, across a block boundary if needed.
     void ReadSlow(void* destination, size_t count);
     // A basic value (1, 2, 4 or 8 bytes) at an absolute position, as it lies

@@ -28,7 +28,7 @@ bool ReadBindChannelsInRange(StreamedBinaryReader& transfer, std::vector<ShaderB
     if (cursor.GetRemainingBytes() < 4)
         return false;
     uint32_t count = 0;
-    cursor.Read(count);
+    cursor.ReadInline(count);
     if (uint64_t(count) * 2 > cursor.GetRemainingBytes())
     {
         // The count was read whole: it lies just behind.
@@ -75,13 +75,14 @@ void ParserBindChannels::Transfer(TransferFunction& transfer)
         // Aligned already: the second align only where it has work.
         if ((transfer.GetCachedReader().GetAbsolutePosition() & 3) != 0)
             transfer.Align();
+        transfer.GetCachedReader().ReadInline(m_SourceMap);
     }
     else
     {
         TransferShaderVector(transfer, m_Channels, "m_Channels");
         transfer.Align();
+        TRANSFER(m_SourceMap);
     }
-    TRANSFER(m_SourceMap);
 }
 DOROD_INSTANTIATE_SHADER_RECORD(ParserBindChannels)
 
@@ -156,7 +157,10 @@ template<class TransferFunction>
 void SerializedSubProgram::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
-    TRANSFER(m_BlobIndex);
+    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+        transfer.GetCachedReader().ReadInline(m_BlobIndex);
+    else
+        TRANSFER(m_BlobIndex);
     TRANSFER(m_Channels);
     TransferShaderVector(transfer, m_KeywordIndices, "m_KeywordIndices");
     TransferSignedByte(transfer, m_ShaderHardwareTier, "m_ShaderHardwareTier");
@@ -169,7 +173,10 @@ void SerializedSubProgram::Transfer(TransferFunction& transfer)
     TransferShaderVector(transfer, m_ConstantBufferBindings, "m_ConstantBufferBindings");
     TransferShaderVector(transfer, m_UAVParams, "m_UAVParams");
     TransferShaderVector(transfer, m_Samplers, "m_Samplers");
-    TRANSFER(m_ShaderRequirements);
+    if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
+        transfer.GetCachedReader().ReadInline(m_ShaderRequirements);
+    else
+        TRANSFER(m_ShaderRequirements);
 }
 DOROD_INSTANTIATE_SHADER_RECORD(SerializedSubProgram)
 
