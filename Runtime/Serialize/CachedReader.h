@@ -50,20 +50,8 @@ public:
         }
         ReadLarge(destination, count);
     }
-    // A basic value at the cursor.
-    template<class T>
-    void Read(T& value)
-    {
-        if (m_CacheEnd - m_CachePosition >= static_cast<ptrdiff_t>(sizeof(T)))
-        {
-            std::memcpy(&value, m_CachePosition, sizeof(T));
-            m_CachePosition += sizeof(T);
-            return;
-        }
-        ReadSlow(&value, sizeof(T));
-    }
-    // Read, kept in line at every call, for readers of many fields where
-    // the compiler would otherwise call it out of line.
+    // A basic value at the cursor, kept in line at every call: for readers
+    // of many fields where the compiler would call Read out of line.
     template<class T>
     __attribute__((always_inline)) void ReadInline(T& value)
     {
@@ -74,6 +62,12 @@ public:
             return;
         }
         ReadSlow(&value, sizeof(T));
+    }
+    // A basic value at the cursor (the compiler decides whether in line).
+    template<class T>
+    void Read(T& value)
+    {
+        ReadInline(value);
     }
     // The out-of-line read at the cursor, across a block boundary if needed.
     void ReadSlow(void* destination, size_t count);
