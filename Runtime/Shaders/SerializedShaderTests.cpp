@@ -772,29 +772,32 @@ std::vector<uint8_t> StoredTags(const std::vector<std::pair<std::string, std::st
 TEST_F(SerializedShaderTest, TagMapsReadAsTheirNameMap)
 {
     // A name stored twice keeps its first value; names that give the same
-    // id ("" and "<invalid>" are both no tag) are set in name order.
-    const std::vector<uint8_t> stored = StoredTags({{"Queue", "Geometry"},
-                                                    {"RenderType", "Opaque"},
-                                                    {"Queue", "Transparent"},
-                                                    {"<invalid>", "Second"},
-                                                    {"", "First"},
+    // id ("" and "<invalid>" are both no tag) are set in name order. (The
+    // tag table is the process's and ignores case: a text first interned
+    // here fixes its spelling for every later test, so these texts are
+    // this test's own.)
+    const std::vector<uint8_t> stored = StoredTags({{"TagMapQueue", "TagMapGeometry"},
+                                                    {"TagMapRenderType", "TagMapOpaque"},
+                                                    {"TagMapQueue", "TagMapTransparent"},
+                                                    {"<invalid>", "TagMapSecond"},
+                                                    {"", "TagMapFirst"},
                                                     {"LongerThanFifteenCharacters", "AlsoAValueOfSomeLength"}});
     SerializedTagMap read;
     EXPECT_EQ(ReadStreamed(read, stored), stored.size());
     EXPECT_EQ(read.tags.size(), 4u);
-    EXPECT_EQ(read.tags.at(GetShaderTagID("Queue")), GetShaderTagID("Geometry"));
-    EXPECT_EQ(read.tags.at(GetShaderTagID("RenderType")), GetShaderTagID("Opaque"));
-    EXPECT_EQ(read.tags.at(0), GetShaderTagID("Second"));
+    EXPECT_EQ(read.tags.at(GetShaderTagID("TagMapQueue")), GetShaderTagID("TagMapGeometry"));
+    EXPECT_EQ(read.tags.at(GetShaderTagID("TagMapRenderType")), GetShaderTagID("TagMapOpaque"));
+    EXPECT_EQ(read.tags.at(0), GetShaderTagID("TagMapSecond"));
     EXPECT_EQ(read.tags.at(GetShaderTagID("LongerThanFifteenCharacters")), GetShaderTagID("AlsoAValueOfSomeLength"));
 
     // Many entries, each its own tag.
     std::vector<std::pair<std::string, std::string>> many;
     for (int i = 0; i < 40; ++i)
-        many.emplace_back("Tag" + std::to_string(i), "Value" + std::to_string(i));
+        many.emplace_back("TagMapTag" + std::to_string(i), "TagMapValue" + std::to_string(i));
     SerializedTagMap large;
     ReadStreamed(large, StoredTags(many));
     ASSERT_EQ(large.tags.size(), 40u);
-    EXPECT_EQ(large.tags.at(GetShaderTagID("Tag39")), GetShaderTagID("Value39"));
+    EXPECT_EQ(large.tags.at(GetShaderTagID("TagMapTag39")), GetShaderTagID("TagMapValue39"));
 
     // A count past the data and a map cut inside an entry: reported, and the
     // tags the map held are left as they were.
@@ -805,10 +808,10 @@ TEST_F(SerializedShaderTest, TagMapsReadAsTheirNameMap)
     {
         LogCapture log;
         SerializedTagMap damaged;
-        damaged.tags[GetShaderTagID("Kept")] = GetShaderTagID("Yes");
+        damaged.tags[GetShaderTagID("TagMapKept")] = GetShaderTagID("Yes");
         ReadStreamed(damaged, range == huge.size() ? huge : stored, 0, range);
         ASSERT_EQ(damaged.tags.size(), 1u) << range;
-        EXPECT_EQ(damaged.tags.at(GetShaderTagID("Kept")), GetShaderTagID("Yes"));
+        EXPECT_EQ(damaged.tags.at(GetShaderTagID("TagMapKept")), GetShaderTagID("Yes"));
         EXPECT_TRUE(log.Contains(LogType_Error, "corrupted")) << range;
     }
 }
