@@ -13,43 +13,34 @@ namespace
 // Names up to this length are read into room on the stack.
 constexpr int32_t kStackNameCapacity = 256;
 
-// The stored name (count, bytes, padding to 4) taken into name by the
-// streamed reader's own steps for a string (the same reads, the same
-// reports for a negative count or one past the data, which leave the name
-// empty), without a temporary string for the usual short name.
-void ReadStreamedName(CachedReader& cache, InternedString& name)
+// The stored name (count, bytes, padding to 4) by the streamed reader: a
+// short name that lies inside the object is read into room on the stack and
+// interned from there, without a temporary string; any other (empty, long,
+// or a count the data does not hold) goes back to the count and through the
+// reader's own string read, which reports a bad count.
+void ReadStreamedName(StreamedBinaryReader& transfer, InternedString& name)
 {
-    int32_t count = 0;
-    cache.Read(count);
-    if (count <= 0 || static_cast<uint64_t>(count) > cache.GetRemainingBytes())
+    CachedReader& cache = transfer.GetCachedReader();
+    if (cache.GetRemainingBytes() >= sizeof(int32_t))
     {
-        if (count > 0)
-            cache.CheckBounds(cache.GetAbsolutePosition(), static_cast<uint64_t>(count));
-        else if (count < 0)
-            cache.CheckBounds(cache.GetRangeEnd(), 1);
-        cache.Align();
-        name.Assign("", kMemString);
-        return;
-    }
-    if (count < kStackNameCapacity)
-    {
-        char text[kStackNameCapacity];
-        cache.Read(text, static_cast<size_t>(count));
-        text[count] = '\0';
-        cache.Align();
-        name.Assign(text, kMemString);
-        return;
+        int32_t count = 0;
+        cache.Read(count);
+        if (count > 0 && count < kStackNameCapacity && static_cast<uint64_t>(count) <= cache.GetRemainingBytes())
+        {
+            char text[kStackNameCapacity];
+            cache.Read(text, static_cast<size_t>(count));
+            text[count] = '\0';
+            transfer.Align();
+            name.Assign(text, kMemString);
+            return;
+        }
+        cache.SetAbsolutePosition(cache.GetAbsolutePosition() - sizeof(int32_t));
     }
     core::string text(kMemString);
-    text.resize(static_cast<size_t>(count));
-    if (text.size() == static_cast<size_t>(count))
-        cache.Read(text.begin(), static_cast<size_t>(count));
-    else
-        text.clear();
-    cache.Align();
+    transfer.Transfer(text, "m_Name");
     name.Assign(text.c_str(), kMemString);
 }
-}
+} // namespace
 
 DOROD_IMPLEMENT_ABSTRACT_OBJECT(NamedObject)
 
@@ -76,7 +67,7 @@ void NamedObject::Transfer(TransferFunction& transfer)
         // streamed reader always reads one: no copy of the current name.
         if constexpr (std::is_same_v<TransferFunction, StreamedBinaryReader>)
         {
-            ReadStreamedName(transfer.GetCachedReader(), m_Name);
+            ReadStreamedName(transfer, m_Name);
             return;
         }
         core::string name(m_Name.c_str(), kMemString);
